@@ -1,0 +1,194 @@
+#include "common/console.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "common/program_end.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr uint8_t kTextAttribute = 0x07;
+
+// The console's own record of where text goes; the hardware cursor follows it.
+struct ConsoleState {
+  int row = 1;  // 1-based
+  int column = 1;
+  int width = 80;
+  int rows = 25;
+  bool movePending = false;    // a byte went into the last column
+  bool scrollFirst = false;    // the cursor started on the bottom row
+  bool redirected = false;
+  int streamColumn = 0;        // characters since the last line end, redirected
+  std::string streamBytes;     // reused per print
+};
+
+ConsoleState console;
+
+int WindowBottom() { return console.rows - 1; }
+
+void AdvanceRow() {
+  if (console.row >= WindowBottom()) {
+    platform::ScrollUp(0, WindowBottom() - 1, kTextAttribute);
+    console.row = WindowBottom();
+  } else {
+    ++console.row;
+  }
+}
+
+// A line end, or the move that was waiting after the last column: one row.
+void NewLine() {
+  console.movePending = false;
+  AdvanceRow();
+  console.column = 1;
+}
+
+void ClearWindow() {
+  for (int i = 0; i < WindowBottom(); ++i) platform::ScrollUp(0, WindowBottom() - 1, kTextAttribute);
+}
+
+void WriteCell(uint8_t byte) {
+  auto memory = platform::VideoMemory(platform::CurrentProfile().screenSegment);
+  size_t offset = (static_cast<size_t>(console.row - 1) * console.width + (console.column - 1)) * 2;
+  if (offset + 1 < memory.size()) {
+    memory[offset] = byte;
+    memory[offset + 1] = kTextAttribute;
+  }
+}
+
+void PutScreenByte(uint8_t byte) {
+  if (byte == 0x0A || byte == 0x0D) {
+    NewLine();
+    return;
+  }
+  if (console.movePending) NewLine();
+  switch (byte) {
+    case 0x07:  // the bell: the stand-in screen has no speaker
+      return;
+    case 0x09: {
+      int stop = ((console.column - 1) / 8 + 1) * 8 + 1;
+      if (stop > console.width) {
+        console.column = console.width;
+        console.movePending = true;
+      } else {
+        console.column = stop;
+      }
+      return;
+    }
+    case 0x0B:
+      console.row = 1;
+      console.column = 1;
+      return;
+    case 0x0C:
+      ClearWindow();
+      console.row = 1;
+      console.column = 1;
+      return;
+    case 0x1C:
+      console.column = std::min(console.column + 1, console.width);
+      return;
+    case 0x1D:
+      console.column = std::max(console.column - 1, 1);
+      return;
+    case 0x1E:
+      console.row = std::max(console.row - 1, 1);
+      return;
+    case 0x1F:
+      console.row = std::min(console.row + 1, WindowBottom());
+      return;
+    default:
+      break;
+  }
+  WriteCell(byte);
+  if (console.column >= console.width) {
+    console.movePending = true;
+  } else {
+    ++console.column;
+  }
+}
+
+bool NeedsFreshLine(size_t length, int column, bool atLineStart) {
+  size_t left = static_cast<size_t>(std::max(console.width - column + 1, 0));
+  return (length > left || length >= 256) && !atLineStart;
+}
+
+void EmitStream(std::string_view bytes) {
+  int error = platform::WriteStdout(bytes);
+  if (error != 0) FatalError(error == ENOSPC ? 61 : 25, FailedOp::kConsoleOutput);
+}
+
+void PrintRedirected(std::string_view text, bool lineEnd) {
+  std::string& out = console.streamBytes;
+  out.clear();
+  auto breakLine = [&] {
+    out += "\r\n";
+    console.streamColumn = 0;
+  };
+  if (NeedsFreshLine(text.size(), console.streamColumn + 1, console.streamColumn == 0)) breakLine();
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      breakLine();
+    } else if (c == '\t') {
+      out += c;
+      console.streamColumn = (console.streamColumn / 8 + 1) * 8;
+    } else {
+      out += c;
+      ++console.streamColumn;
+    }
+  }
+  if (lineEnd) breakLine();
+  EmitStream(out);
+}
+
+void PrintScreen(std::string_view text, bool lineEnd) {
+  if (console.scrollFirst) {
+    console.scrollFirst = false;
+    platform::ScrollUp(0, WindowBottom() - 1, kTextAttribute);
+    console.row = WindowBottom();
+  }
+  bool atLineStart = console.column == 1 && !console.movePending;
+  if (NeedsFreshLine(text.size(), console.column, atLineStart)) {
+    NewLine();
+  }
+  for (char c : text) PutScreenByte(static_cast<uint8_t>(c));
+  if (lineEnd) NewLine();
+  PlaceHardwareCursor();
+  platform::NoteScreenChanged();
+}
+
+void PrintText(std::string_view text, bool lineEnd) {
+  if (console.redirected) {
+    PrintRedirected(text, lineEnd);
+  } else {
+    PrintScreen(text, lineEnd);
+  }
+}
+
+}  // namespace
+
+void StartConsole() {
+  int row = 0, column = 0;
+  platform::GetCursor(row, column);
+  console = ConsoleState();
+  console.width = platform::VideoColumns();
+  console.rows = platform::VideoRows();
+  console.row = row + 1;
+  console.column = column + 1;
+  console.redirected = platform::StdoutRedirected();
+  console.scrollFirst = !console.redirected && console.row >= console.rows;
+}
+
+void Print(std::string_view text) { PrintText(text, false); }
+
+void PrintLine(std::string_view text) { PrintText(text, true); }
+
+int16_t CursorRow() {
+  if (console.movePending) {
+    return static_cast<int16_t>(console.row >= WindowBottom() ? WindowBottom() : console.row + 1);
+  }
+  return static_cast<int16_t>(console.row);
+}
+
+void PlaceHardwareCursor() { platform::SetCursor(console.row - 1, console.column - 1); }

@@ -1,0 +1,21 @@
+// Console output with the DOS-era rules: a window of rows 1 to rows - 1, a
+// pending move after the last column, control bytes that act, and a plain
+// byte stream with its own column count when standard output is redirected.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Reads the console state from the screen (columns, rows, cursor) and the
+// redirection flags. Runs once at start, after the platform is up.
+void StartConsole();
+
+// Prints the text; PrintLine adds a line end.
+void Print(std::string_view text);
+void PrintLine(std::string_view text = {});
+
+// 1-based row that the next console byte will use.
+int16_t CursorRow();
+
+// Puts the hardware cursor at the console's cursor position.
+void PlaceHardwareCursor();

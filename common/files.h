@@ -1,0 +1,36 @@
+// File channels 1 to 255 with the DOS-era rules for names, lines and
+// positions. No operation returns an error: every failure ends the program
+// through the fatal report.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+enum class FileMode { kLineInput, kOutput, kBlock };
+
+void OpenFile(std::string_view name, int channel, FileMode mode);
+
+// Reads one line into `line` (its old contents are replaced; its storage is
+// reused, so a copy loop allocates nothing per line).
+void ReadLine(int channel, std::string& line);
+
+// Writes the text and CR LF.
+void WriteLine(int channel, std::string_view text);
+
+bool AtEnd(int channel);
+int32_t FilePosition(int channel);  // 1-based position of the next byte
+void SetFilePosition(int channel, int32_t position);
+int32_t FileLength(int channel);
+
+// Reads buffer.size() bytes from the 1-based position into the buffer; a
+// short read fills the rest with 00h and makes AtEnd true.
+void ReadBlock(int channel, int32_t position, std::string& buffer);
+
+// Closes the channels named (those not open are skipped).
+void CloseFiles(std::initializer_list<int> channels);
+void CloseAllFiles();
+
+// True when an ordinary file matches the name (wildcards allowed).
+bool FileExists(std::string_view name);

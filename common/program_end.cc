@@ -1,0 +1,78 @@
+#include "common/program_end.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "common/console.h"
+#include "common/files.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+
+namespace {
+
+constexpr int kFatalExitCode = 255;
+constexpr int kBriefPauseMs = 300;
+
+char moduleName[9] = "        ";
+bool reporting = false;  // a failure while the report runs must not report again
+
+void RunOutOfMemory() { FatalError(7, FailedOp::kMemory); }
+
+std::string HexWord(uint16_t value) {
+  char text[5];
+  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
+  return text;
+}
+
+[[noreturn]] void Report(const std::string& what, FailedOp op, uint16_t channel) {
+  if (reporting) platform::ExitProcess(kFatalExitCode);
+  reporting = true;
+  PrintLine();
+  PrintLine(what + " in module " + moduleName + " at address " +
+            HexWord(static_cast<uint16_t>(op)) + ":" + HexWord(channel));
+  CloseAllFiles();
+  if (!platform::StdinRedirected() && !platform::StdoutRedirected()) {
+    PrintLine();
+    Print("Hit any key to return to system");
+    platform::MirrorScreen(true);
+    platform::Pause(kBriefPauseMs);
+    platform::DiscardTypeAhead();
+    platform::WaitForKey();
+    platform::DiscardTypeAhead();
+    PrintLine();
+  }
+  PlaceHardwareCursor();
+  reporting = false;
+  platform::ExitProcess(kFatalExitCode);
+}
+
+}  // namespace
+
+void SetModuleName(const char* name8) {
+  std::snprintf(moduleName, sizeof moduleName, "%-8.8s", name8);
+}
+
+void StartProgram(const char* moduleName8, int argc, char** argv) {
+  platform::StartPlatform(argc, argv);
+  SetModuleName(moduleName8);
+  StartConsole();
+  std::set_new_handler(RunOutOfMemory);
+}
+
+void EndProgram() {
+  CloseAllFiles();
+  PlaceHardwareCursor();
+  platform::ExitProcess(0);
+}
+
+void FatalError(int errorNumber, FailedOp op, uint16_t channel) {
+  int n = errorNumber % 100;
+  std::string what = "Error ";
+  what += static_cast<char>('0' + n / 10);
+  what += static_cast<char>('0' + n % 10);
+  what += " occurred";
+  Report(what, op, channel);
+}
+
+void InternalError(FailedOp op, uint16_t channel) { Report("Internal error", op, channel); }

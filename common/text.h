@@ -1,0 +1,25 @@
+// Small text services: the command tail, number text, number reading and
+// trimming.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Largest text the services hold.
+constexpr int32_t kMaxTextLength = 32767;
+
+// The command tail: leading blanks skipped, a-z upper-cased, trailing blanks
+// kept. CommandTailFrom applies those rules to a raw tail.
+std::string CommandTail();
+std::string CommandTailFrom(std::string_view rawTail);
+
+// " 50" for 50, "-5" for -5.
+std::string NumberText(int32_t number);
+
+// Skips blanks, tabs and line feeds, takes one sign and the digits that
+// follow. False when there are no digits or the value leaves 32 bits.
+bool ReadNumber(std::string_view text, int32_t& number);
+
+// Removes trailing blanks (20h only).
+std::string TrimRight(std::string_view text);

@@ -1,0 +1,4 @@
+// The converter's main routine.
+#pragma once
+
+[[noreturn]] void RunLowfold();

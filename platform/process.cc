@@ -1,0 +1,128 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kMaxTail = 126;
+
+struct ProcessState {
+  std::string rawTail;
+  bool stdoutRedirected = true;
+  bool stdinRedirected = true;
+  std::string* capture = nullptr;
+  std::string pending;  // standard output not yet written
+  ExitHook exitHook = nullptr;
+};
+
+ProcessState& State() {
+  static ProcessState state;
+  return state;
+}
+
+bool IsConsoleDevice(int fd) { return isatty(fd) == 1; }
+
+}  // namespace
+
+std::string JoinArguments(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  // The DOS tail ends at the first CR (a NUL cannot appear in an argument,
+  // but one ends the tail all the same).
+  size_t end = tail.find_first_of(std::string_view("\r\0", 2));
+  if (end != std::string::npos) tail.resize(end);
+  if (tail.size() > kMaxTail) tail.resize(kMaxTail);
+  return tail;
+}
+
+void StartPlatform(int argc, char** argv) {
+  // Ctrl-C never interrupts; a closed pipe is a write failure, not a signal.
+  signal(SIGINT, SIG_IGN);
+  signal(SIGQUIT, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+  ProcessState& s = State();
+  s.rawTail = JoinArguments(argc, argv);
+  s.stdoutRedirected = !IsConsoleDevice(1);
+  s.stdinRedirected = !IsConsoleDevice(0);
+  int columns = 80, rows = 25, row = 24, column = 0;
+  if (s.stdoutRedirected || !OpenTerminal(columns, rows, row, column)) {
+    columns = 80;
+    rows = 25;
+    row = 24;
+    column = 0;
+  }
+  ResetScreen(columns, rows, row, column, ProfileFor(Adapter::kVga));
+}
+
+std::string RawCommandTail() { return State().rawTail; }
+
+bool StdoutRedirected() { return State().stdoutRedirected; }
+bool StdinRedirected() { return State().stdinRedirected; }
+
+int WriteStdout(std::string_view bytes) {
+  ProcessState& s = State();
+  if (s.capture != nullptr) {
+    s.capture->append(bytes);
+    return 0;
+  }
+  s.pending.append(bytes);
+  return s.pending.size() >= 8192 ? FlushStdout() : 0;
+}
+
+int FlushStdout() {
+  ProcessState& s = State();
+  size_t done = 0;
+  int error = 0;
+  while (done < s.pending.size()) {
+    ssize_t n = write(1, s.pending.data() + done, s.pending.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  s.pending.clear();
+  return error;
+}
+
+void Pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void ExitProcess(int code) {
+  ProcessState& s = State();
+  if (s.exitHook != nullptr) {
+    s.exitHook(code);
+    std::abort();  // a hook must not return
+  }
+  FlushStdout();
+  if (!s.stdoutRedirected) CloseTerminal();
+  std::exit(code);
+}
+
+void SetExitHook(ExitHook hook) { State().exitHook = hook; }
+
+void UseTestConsole(bool stdoutRedirected, bool stdinRedirected, std::string* capture) {
+  ProcessState& s = State();
+  s.stdoutRedirected = stdoutRedirected;
+  s.stdinRedirected = stdinRedirected;
+  s.capture = capture;
+  s.pending.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// Process-level stand-ins: the command tail, redirection, standard output,
+// Ctrl-C and the exit of the program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Ignores SIGINT, SIGQUIT and SIGPIPE for the whole run, decides the
+// redirection flags and sets up the screen (the terminal, or an invisible
+// 80 x 25).
+void StartPlatform(int argc, char** argv);
+
+// The arguments joined with single blanks, ended at the first CR or NUL, at
+// most 126 bytes.
+std::string RawCommandTail();
+std::string JoinArguments(int argc, char** argv);  // the same, from any list
+
+bool StdoutRedirected();
+bool StdinRedirected();
+
+// Standard output bytes, buffered. Returns 0, or the errno of a failed write.
+int WriteStdout(std::string_view bytes);
+int FlushStdout();
+
+void Pause(int milliseconds);
+
+// Flushes standard output, leaves the terminal clean and exits.
+[[noreturn]] void ExitProcess(int code);
+
+// Tests: the hook runs instead of the exit and must not return (it throws).
+using ExitHook = void (*)(int code);
+void SetExitHook(ExitHook hook);
+
+// Tests: sets the redirection flags; with a capture, standard output goes
+// there instead of file descriptor 1.
+void UseTestConsole(bool stdoutRedirected, bool stdinRedirected, std::string* capture);
+
+}  // namespace platform

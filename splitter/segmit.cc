@@ -1,0 +1,5 @@
+#include "splitter/segmit.h"
+
+#include "common/program_end.h"
+
+void RunSegmit() { EndProgram(); }

@@ -1,0 +1,4 @@
+// The splitter's main routine.
+#pragma once
+
+[[noreturn]] void RunSegmit();

@@ -1,0 +1,36 @@
+// Runs a built program in a scratch folder with standard output captured,
+// for end-to-end tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string output;  // standard output, byte for byte
+  std::string errors;  // standard error (the programs never write there)
+};
+
+// A fresh empty folder below the system's temporary folder, removed by the
+// destructor.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string Join(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Has(const std::string& name) const;
+  std::vector<std::string> List() const;  // entry names, sorted
+
+ private:
+  std::string path_;
+};
+
+// Runs `program` with `args` in `dir`, standard input from /dev/null,
+// standard output and error to pipes.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& dir);
