@@ -1,0 +1,74 @@
+#include "common/program_end.h"
+
+#include <gtest/gtest.h>
+
+#include "common/console.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "tests/test_exit.h"
+
+namespace {
+
+class ProgramEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
+    platform::UseTestConsole(true, true, &out_);
+    StartConsole();
+  }
+  void TearDown() override {
+    platform::UseTestConsole(true, true, nullptr);
+    SetModuleName("        ");
+  }
+  std::string out_;
+};
+
+TEST_F(ProgramEndTest, NormalEndPrintsNothingAndExitsZero) {
+  EXPECT_EQ(ExitCodeOf([] { EndProgram(); }), 0);
+  EXPECT_EQ(out_, "");
+}
+
+TEST_F(ProgramEndTest, FatalReportNamesErrorModuleAndLocation) {
+  struct Case {
+    const char* module;
+    int error;
+    FailedOp op;
+    uint16_t channel;
+    const char* report;
+  } cases[] = {
+      {"SEGMIT  ", 64, FailedOp::kOpen, 1,
+       "\r\nError 64 occurred in module SEGMIT   at address 0010:0001\r\n"},
+      {"LOWFOLD ", 5, FailedOp::kReadLine, 2,
+       "\r\nError 05 occurred in module LOWFOLD  at address 0011:0002\r\n"},
+      {"SEGMIT", 61, FailedOp::kWriteLine, 255,
+       "\r\nError 61 occurred in module SEGMIT   at address 0012:00FF\r\n"},
+  };
+  for (const auto& c : cases) {
+    out_.clear();
+    SetModuleName(c.module);
+    EXPECT_EQ(ExitCodeOf([&] { FatalError(c.error, c.op, c.channel); }), 255);
+    EXPECT_EQ(out_, c.report);
+  }
+}
+
+TEST_F(ProgramEndTest, InternalErrorReplacesTheNumber) {
+  SetModuleName("LOWFOLD ");
+  EXPECT_EQ(ExitCodeOf([] { InternalError(FailedOp::kInternal); }), 255);
+  EXPECT_EQ(out_, "\r\nInternal error in module LOWFOLD  at address 0002:0000\r\n");
+}
+
+TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
+  platform::ResetScreen(80, 25, 4, 0, platform::ProfileFor(platform::Adapter::kVga));
+  platform::UseTestConsole(false, true, &out_);
+  StartConsole();
+  SetModuleName("SEGMIT  ");
+  Print("Counting lines in X - please stand by . . . ");
+  EXPECT_EQ(ExitCodeOf([] { FatalError(53, FailedOp::kOpen, 1); }), 255);
+  std::string row6;
+  for (int c = 0; c < 80; ++c) row6 += char(platform::CellChar(5, c));
+  EXPECT_EQ(row6.substr(0, row6.find_last_not_of(' ') + 1), "Error 53 occurred in module SEGMIT   at address 0010:0001");
+  EXPECT_EQ(CursorRow(), 7);
+  EXPECT_EQ(out_, "");
+}
+
+}  // namespace

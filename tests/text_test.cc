@@ -1,0 +1,77 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/process.h"
+
+namespace {
+
+TEST(NumberTextTest, BlankOrMinusThenDigits) {
+  struct Case {
+    int32_t number;
+    const char* text;
+  } cases[] = {{0, " 0"},
+               {50, " 50"},
+               {32767, " 32767"},
+               {-5, "-5"},
+               {2147483647, " 2147483647"},
+               {-2147483647 - 1, "-2147483648"}};
+  for (const auto& c : cases) EXPECT_EQ(NumberText(c.number), c.text) << c.number;
+}
+
+TEST(ReadNumberTest, ReadsTheLeadingNumber) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  } cases[] = {{"5.TXT", 5},       {"3.7", 3},           {"12 3", 12},
+               {"+7", 7},          {" -5", -5},          {" \t\n 42x", 42},
+               {"0.6", 0},         {"2147483647", 2147483647},
+               {"-2147483648", -2147483647 - 1},         {"007", 7}};
+  for (const auto& c : cases) {
+    int32_t value = -999;
+    EXPECT_TRUE(ReadNumber(c.text, value)) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
+TEST(ReadNumberTest, FindsNoNumber) {
+  const char* cases[] = {"",          "ABC",          "- 5",          "-",          "+",
+                         "\r5",       "2147483648",   "-2147483649",  "99999999999999999999"};
+  for (const char* text : cases) {
+    int32_t value = 123;
+    EXPECT_FALSE(ReadNumber(text, value)) << text;
+    EXPECT_EQ(value, 123) << "untouched for " << text;
+  }
+}
+
+TEST(TrimRightTest, RemovesTrailingBlanksOnly) {
+  EXPECT_EQ(TrimRight("MENU.DOC   "), "MENU.DOC");
+  EXPECT_EQ(TrimRight("A B \t"), "A B \t");
+  EXPECT_EQ(TrimRight("   "), "");
+  EXPECT_EQ(TrimRight(""), "");
+}
+
+TEST(CommandTailTest, SkipsLeadingBlanksAndUpperCasesLettersOnly) {
+  EXPECT_EQ(CommandTailFrom("  notes.txt  3 "), "NOTES.TXT  3 ");
+  EXPECT_EQ(CommandTailFrom("    "), "");
+  EXPECT_EQ(CommandTailFrom("\tabc"), "\tABC");
+  EXPECT_EQ(CommandTailFrom("caf\x82 z{}"), "CAF\x82 Z{}");
+}
+
+TEST(CommandTailTest, JoinsArgumentsAndStopsAtCrAndAt126Bytes) {
+  auto join = [](std::vector<std::string> args) {
+    std::vector<char*> argv{const_cast<char*>("prog")};
+    for (auto& a : args) argv.push_back(a.data());
+    return platform::JoinArguments(static_cast<int>(argv.size()), argv.data());
+  };
+  EXPECT_EQ(join({}), "");
+  EXPECT_EQ(join({"notes.txt", "3"}), "notes.txt 3");
+  EXPECT_EQ(join({"  notes.txt  3 "}), "  notes.txt  3 ");
+  EXPECT_EQ(join({"a\rb", "c"}), "a");
+  // The limit counts the leading blanks too.
+  std::string longName(130, 'x');
+  EXPECT_EQ(join({"   " + longName}).size(), 126u);
+  EXPECT_EQ(CommandTailFrom(join({"   " + longName})).size(), 123u);
+}
+
+}  // namespace
