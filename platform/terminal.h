@@ -38,7 +38,13 @@ std::string RenderScreen(const ScreenImage& shown, const ScreenImage& now, int s
 bool OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorColumn);
 
 // Draws what changed on the screen; unless forced, at most every 30 ms or so.
+// Cheap when nothing is due: most calls only count down.
 void MirrorScreen(bool force);
+
+// Tests: mirrors the current in-memory screen to `fd` as if it were a terminal
+// showing blanks with the cursor where the screen has it, timed by `clock`
+// (microseconds; nullptr for the real clock). Never touches a terminal mode.
+void OpenTestTerminal(int fd, int64_t (*clock)());
 
 // Last forced draw, colours reset, cursor visible at the hardware cursor,
 // scrolling region reset, typed-ahead bytes discarded. Safe to call twice.

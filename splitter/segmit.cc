@@ -1,5 +1,86 @@
 #include "splitter/segmit.h"
 
+#include "common/console.h"
+#include "common/files.h"
 #include "common/program_end.h"
 
-void RunSegmit() { EndProgram(); }
+namespace {
+
+constexpr int16_t kAutomaticPlan = 1;
+
+void PrintUsage() {
+  static const char* const kLines[] = {
+      "",
+      "Segmit text file splitter, v1.30",
+      "Cuts a long text file into pieces that a viewer can load.",
+      "Splits a text file into parts of whole lines.",
+      "",
+      "Usage:  SEGMIT textfile.ext parts",
+      "",
+      "'textfile.ext'   :  Text file to be read and replicated",
+      "'parts'          :  The number of output files to be written",
+      "'parts' values   :  1 = As few as possible that are viewable in Scrollix",
+      "                 :  2 to 16 = Literal number of output file",
+      "                 :  Any other (or blank) = 2, the default",
+      "",
+      "Output files will be named textfile.001, textfile.002, etc.",
+      "Existing output files will not be overwritten",
+      "",
+  };
+  for (const char* line : kLines) PrintLine(line);
+}
+
+// Settles Parts for the automatic plan, or ends the run when there is no
+// need to split or the plan would need too many parts.
+void PlanAutomatically(const std::string& fileName, int32_t totalLines, int16_t& parts) {
+  if (totalLines <= kViewerLineLimit) {
+    PrintLine(fileName + " is already viewable in Scrollix!");
+    PrintLine();
+    EndProgram();
+  }
+  int32_t needed = PlanParts(totalLines, kAutomaticPlan).parts;
+  if (needed > kMostParts) {
+    PrintLine(fileName + " needs more than 999 parts - process aborted.");
+    EndProgram();
+  }
+  parts = static_cast<int16_t>(needed);
+}
+
+// Nothing may be created while any part name is taken; the first one found
+// is reported.
+void RefuseTakenNames(const std::vector<std::string>& partNames) {
+  for (const std::string& name : partNames) {
+    if (FileExists(name)) {
+      PrintLine(name + " already exists - process aborted.");
+      EndProgram();
+    }
+  }
+}
+
+}  // namespace
+
+void RunSegmit() {
+  std::string fileName;
+  int16_t parts = 0;
+  ParseCommandLine(fileName, parts);
+  if (fileName.empty()) {
+    PrintUsage();
+    EndProgram();
+  }
+  if (!FileExists(fileName)) {
+    PrintLine(fileName + " not found!");
+    EndProgram();
+  }
+  Print("Counting lines in " + fileName + " - please stand by . . . ");
+  int32_t totalLines = CountLines(fileName);
+  if (totalLines == 0) {
+    PrintLine(fileName + " is empty!");
+    EndProgram();
+  }
+  if (parts == kAutomaticPlan) PlanAutomatically(fileName, totalLines, parts);
+  std::vector<std::string> partNames;
+  MakePartNames(partNames, parts, fileName);
+  RefuseTakenNames(partNames);
+  CopyParts(fileName, partNames, totalLines);
+  EndProgram();
+}

@@ -1,0 +1,177 @@
+#include "common/file_names.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kNameChars = 8;
+constexpr size_t kExtensionChars = 3;
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+char UpperCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsBadNameChar(char c) {
+  if (static_cast<unsigned char>(c) < 0x20) return true;
+  return std::strchr("\"+,:;<=>[]|\\/", c) != nullptr;
+}
+
+// One field of the 11-byte search form, blank padded, "*" spread to "?".
+void PutField(std::string_view field, size_t width, std::string& out) {
+  size_t used = 0;
+  for (; used < field.size() && used < width; ++used) {
+    if (field[used] == '*') break;
+    out += field[used];
+  }
+  char fill = (used < field.size() && field[used] == '*') ? '?' : ' ';
+  out.append(width - used, fill);
+}
+
+std::string SearchForm(std::string_view shaped) {
+  size_t dot = shaped.find('.');
+  std::string form;
+  PutField(shaped.substr(0, dot), kNameChars, form);
+  PutField(dot == std::string_view::npos ? std::string_view() : shaped.substr(dot + 1),
+           kExtensionChars, form);
+  return form;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
+  return true;
+}
+
+void KeepFirstInByteOrder(const std::string& candidate, const std::string*& best) {
+  if (best == nullptr || candidate < *best) best = &candidate;
+}
+
+}  // namespace
+
+bool HasWildcard(std::string_view component) {
+  return component.find_first_of("*?") != std::string_view::npos;
+}
+
+bool ShapeComponent(std::string_view component, std::string& shaped) {
+  shaped.clear();
+  // ".x", "..x" and "..." alike: a leading dot is only allowed for "." and "..".
+  if (component.empty() || component[0] == '.') return false;
+  for (char c : component)
+    if (IsBadNameChar(c)) return false;
+  size_t dot = component.find('.');
+  std::string_view name = component.substr(0, dot);
+  std::string_view extension;
+  if (dot != std::string_view::npos) {
+    extension = component.substr(dot + 1);
+    if (extension.find('.') != std::string_view::npos) return false;
+  } else if (name.size() > kNameChars) {
+    // Without a dot the ninth character starts the extension.
+    extension = name.substr(kNameChars);
+  }
+  // A long name part before a dot is cut, so MYLONGFILE.TXT stays reachable
+  // as MYLONGFI.TXT instead of being refused for a second dot.
+  name = name.substr(0, kNameChars);
+  extension = extension.substr(0, kExtensionChars);
+  for (char c : name) shaped += UpperCase(c);
+  if (!extension.empty()) {
+    shaped += '.';
+    for (char c : extension) shaped += UpperCase(c);
+  }
+  return true;
+}
+
+DosPath NormaliseName(std::string_view name) {
+  DosPath path;
+  if (name.size() >= 2 && name[1] == ':') {
+    if (UpperCase(name[0]) != 'C') {
+      path.error = 68;
+      return path;
+    }
+    name.remove_prefix(2);
+  }
+  path.fromRoot = !name.empty() && IsSeparator(name[0]);
+  if (path.fromRoot) name.remove_prefix(1);
+  path.allFiles = name.empty() || IsSeparator(name.back());
+  if (!name.empty() && path.allFiles) name.remove_suffix(1);
+
+  std::string shaped;
+  size_t start = 0;
+  while (!name.empty() && start <= name.size()) {
+    size_t end = start;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    std::string_view part = name.substr(start, end - start);
+    start = end + 1;
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!path.components.empty()) {
+        path.components.pop_back();
+      } else if (path.fromRoot) {
+        path.error = 64;  // above the root
+        return path;
+      } else {
+        ++path.climb;
+      }
+      continue;
+    }
+    if (!ShapeComponent(part, shaped)) {  // an empty part too: "A\\B"
+      path.error = 64;
+      return path;
+    }
+    path.components.push_back(shaped);
+  }
+
+  std::string joined;
+  for (const std::string& component : path.components) {
+    if (!joined.empty()) joined += '\\';
+    joined += component;
+    path.wildcard = path.wildcard || HasWildcard(component);
+  }
+  if (path.allFiles && !path.components.empty()) joined += '\\';
+  if (3 + joined.size() > kMaxNormalisedName) {
+    path.error = 64;
+    return path;
+  }
+  path.text = path.fromRoot ? "C:\\" : "C:";
+  for (int i = 0; i < path.climb; ++i) path.text += "..\\";
+  path.text += joined;
+  return path;
+}
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  std::string want = SearchForm(pattern);
+  std::string have = SearchForm(name);
+  for (size_t i = 0; i < want.size(); ++i)
+    if (want[i] != '?' && want[i] != have[i]) return false;
+  return true;
+}
+
+bool DosFormOfHostName(std::string_view hostName, std::string& dosName) {
+  return ShapeComponent(hostName, dosName) && !HasWildcard(dosName);
+}
+
+const std::string* PickHostEntry(const std::vector<std::string>& hostNames,
+                                 std::string_view component) {
+  const std::string* sameCase = nullptr;
+  const std::string* anyCase = nullptr;
+  const std::string* shapedAlike = nullptr;
+  std::string dosName;
+  for (const std::string& host : hostNames) {
+    if (host == component) {
+      sameCase = &host;
+      break;
+    }
+    if (EqualIgnoringCase(host, component)) {
+      KeepFirstInByteOrder(host, anyCase);
+    } else if (anyCase == nullptr && DosFormOfHostName(host, dosName) && dosName == component) {
+      KeepFirstInByteOrder(host, shapedAlike);
+    }
+  }
+  if (sameCase != nullptr) return sameCase;
+  if (anyCase != nullptr) return anyCase;
+  return shapedAlike;
+}

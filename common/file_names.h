@@ -1,0 +1,50 @@
+// DOS file names: normalisation to drive, directory and 8 + 3 components,
+// the wildcard match of the exists test, and the choice of the host entry
+// that a DOS component stands for.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Longest normalised name, counted on "C:\" and the components only.
+constexpr size_t kMaxNormalisedName = 129;
+
+// A name after normalisation. Drive C: is the only drive; its current
+// directory is the host's working directory, which is kept opaque: a relative
+// name stays relative (with `climb` leading ".." steps that go above the
+// working directory), so the host's own folder names need no DOS form and do
+// not count against the length limit.
+struct DosPath {
+  int error = 0;                        // 0, 64 (bad name) or 68 (no such drive)
+  bool fromRoot = false;                // started with "\" or "/" after the drive
+  int climb = 0;                        // relative names only
+  std::vector<std::string> components;  // upper case, shaped to 8 + 3
+  bool allFiles = false;                // empty, or ends in a separator: every file there
+  bool wildcard = false;                // "*" or "?" in some component
+  std::string text;                     // "C:\DIR\NAME.EXT", or "C:..\NAME.EXT" when relative
+};
+
+DosPath NormaliseName(std::string_view name);
+
+// Upper-cases one component (not "." or "..") and shapes it to 8 + 3. False
+// when it has no valid DOS form.
+bool ShapeComponent(std::string_view component, std::string& shaped);
+
+bool HasWildcard(std::string_view component);
+
+// The 8 + 3 match of DOS searches: "*" fills the rest of its field with "?",
+// and "?" matches any character, the blank padding included. Both arguments
+// are shaped components.
+bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+// The host entry that a shaped DOS component names: the entry of the same
+// name, else one equal to it ignoring letter case, else one whose own DOS
+// form equals it; ties go to the first in byte order. Entries without a valid
+// DOS form are never chosen. Returns nullptr when none fits.
+const std::string* PickHostEntry(const std::vector<std::string>& hostNames,
+                                 std::string_view component);
+
+// The DOS form of a host entry's name; false when it has none (it is then
+// invisible, like a hidden file).
+bool DosFormOfHostName(std::string_view hostName, std::string& dosName);

@@ -1,0 +1,45 @@
+#include "converter/fold.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+struct FoldRange {
+  uint8_t first;
+  uint8_t last;
+  char written;
+};
+
+// Everything not named here becomes "+".
+constexpr FoldRange kFoldRanges[] = {
+    {0xB0, 0xB3, '|'},  // shades, single vertical line
+    {0xBA, 0xBA, '|'},  // double vertical line
+    {0xC4, 0xC4, '-'},  // single horizontal line
+    {0xCD, 0xCD, '='},  // double horizontal line
+    {0xDB, 0xDE, '|'},  // full, lower, left and right blocks
+    {0xF0, 0xF0, '='},  // identity sign
+};
+
+constexpr std::array<char, 128> MakeFoldTable() {
+  std::array<char, 128> table{};
+  for (char& c : table) c = '+';
+  for (const FoldRange& range : kFoldRanges) {
+    for (int byte = range.first; byte <= range.last; ++byte) table[byte - 0x80] = range.written;
+  }
+  return table;
+}
+
+constexpr std::array<char, 128> kFoldTable = MakeFoldTable();
+
+}  // namespace
+
+void FoldHighChars(std::string& line) {
+  // Straight over the string's own bytes: no copy, no allocation.
+  char* bytes = line.data();
+  const size_t size = line.size();
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(bytes[i]);
+    bytes[i] = byte < 0x80 ? bytes[i] : kFoldTable[byte & 0x7F];
+  }
+}

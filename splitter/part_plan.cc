@@ -1,0 +1,44 @@
+#include "splitter/segmit.h"
+
+namespace {
+
+PartPlan ShareOut(int32_t totalLines, int32_t parts) {
+  PartPlan plan;
+  plan.parts = parts;
+  plan.perPart = totalLines / parts;
+  plan.lastPart = totalLines - (parts - 1) * plan.perPart;
+  return plan;
+}
+
+}  // namespace
+
+PartPlan PlanParts(int32_t totalLines, int32_t askedParts) {
+  if (askedParts != 1) return ShareOut(totalLines, askedParts);
+  int32_t parts = totalLines / kViewerLineLimit + (totalLines % kViewerLineLimit > 0 ? 1 : 0);
+  if (parts < 1) parts = 1;
+  // The last part takes the remainder too, so the plain quotient can leave
+  // it over the limit; one or a few more parts bring it under.
+  for (; parts <= kMostParts; ++parts) {
+    PartPlan plan = ShareOut(totalLines, parts);
+    if (plan.lastPart <= kViewerLineLimit) return plan;
+  }
+  PartPlan tooMany;
+  tooMany.parts = kMostParts + 1;
+  return tooMany;
+}
+
+void MakePartNames(std::vector<std::string>& partNames, int16_t parts,
+                   const std::string& fileName) {
+  // The extension is cut off at the file name's own dot, never at one in a
+  // directory, so the parts land beside the input.
+  size_t nameStart = fileName.find_last_of("\\/:");
+  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+  size_t dot = fileName.find('.', nameStart);
+  std::string base = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
+  partNames.assign(static_cast<size_t>(parts), std::string());
+  for (int i = 1; i <= parts; ++i) {
+    std::string digits = std::to_string(i);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    partNames[static_cast<size_t>(i - 1)] = base + digits;
+  }
+}

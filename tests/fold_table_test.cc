@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "converter/fold.h"
+
+namespace {
+
+// The folding rules in the order they are tried, written out independently of
+// the table the code builds from ranges.
+char FoldByRules(unsigned byte) {
+  if (byte < 0x80) return static_cast<char>(byte);
+  char written = '+';
+  if (byte < 0xB0) {
+    written = '+';
+  } else if (byte <= 0xB3) {
+    written = '|';
+  } else if (byte == 0xBA) {
+    written = '|';
+  } else if (byte >= 0xDB && byte <= 0xDE) {
+    written = '|';
+  } else if (byte == 0xC4) {
+    written = '-';
+  } else if (byte == 0xCD) {
+    written = '=';
+  } else if (byte == 0xF0) {
+    written = '=';
+  }
+  return written;
+}
+
+std::string Bytes(std::initializer_list<unsigned> values) {
+  std::string text;
+  for (unsigned v : values) text += static_cast<char>(v);
+  return text;
+}
+
+TEST(FoldHighChars, EveryByteValueFollowsTheOrderedRules) {
+  std::string all;
+  for (unsigned byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+  FoldHighChars(all);
+  ASSERT_EQ(all.size(), 256u);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(all[byte], FoldByRules(byte)) << "byte " << std::hex << byte;
+  }
+}
+
+TEST(FoldHighChars, ShapesOfFramesAndBlocks) {
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {Bytes({0xC9, 0xCD, 0xCD, 0xBB}), "+==+"},  // double-line top edge
+      {Bytes({0xBA, 0x20, 0xBA}), "| |"},         // double-line sides
+      {Bytes({0xC0, 0xC4, 0xD9}), "+-+"},         // single-line bottom edge
+      {Bytes({0xDF, 0xDC}), "+|"},                // upper half block, lower half block
+      {Bytes({0xFE, 0xFF}), "++"},                // small square, no-break space
+      {Bytes({0x1A, 0x0C, 0x09, 0x00, 0x7F}), Bytes({0x1A, 0x0C, 0x09, 0x00, 0x7F})},
+      {"Plain 7-bit text ~ stays.", "Plain 7-bit text ~ stays."},
+      {"", ""},
+  };
+  for (auto& c : cases) {
+    std::string line = c.in;
+    FoldHighChars(line);
+    EXPECT_EQ(line, c.out);
+  }
+}
+
+TEST(FoldHighChars, ChangesTheLineWhereItLies) {
+  std::string line = "caf" + Bytes({0x82}) + std::string(100, '\xCD');
+  line.reserve(400);
+  const char* storage = line.data();
+  const size_t capacity = line.capacity();
+  FoldHighChars(line);
+  EXPECT_EQ(line, "caf+" + std::string(100, '='));
+  EXPECT_EQ(line.data(), storage);
+  EXPECT_EQ(line.capacity(), capacity);
+}
+
+}  // namespace
