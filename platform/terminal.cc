@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -255,9 +254,10 @@ void StartMirror(int outFd, int columns, int rows, int cursorRow, int cursorColu
   callsUntilLook = 1;
 }
 
-bool SameDevice(int a, int b) {
-  struct stat sa, sb;
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+// True when `fd` is our controlling terminal, the one /dev/tty reads from.
+bool IsControllingTerminal(int fd) {
+  pid_t session = tcgetsid(fd);
+  return session != -1 && session == getsid(0);
 }
 
 // Parses "ESC [ row ; column R" anywhere in the bytes; 0-based results.
@@ -392,7 +392,7 @@ bool OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorColumn) {
     mirror.haveSaved = true;
     int row = 0, column = 0;
     // Only a reply from the terminal we draw on tells where we draw.
-    if (SameDevice(tty, 1) && AskCursorPosition(row, column)) {
+    if (IsControllingTerminal(1) && AskCursorPosition(row, column)) {
       cursorRow = std::clamp(row, 0, rows - 1);
       cursorColumn = std::clamp(column, 0, columns - 1);
     }

@@ -16,32 +16,15 @@ constexpr int kCounterColumn = 15;
 constexpr int kPartNameColumn = 16;
 constexpr size_t kCounterField = 7;  // columns 15 to 21, before "of"
 
-// The counter's text, a blank and the digits as NumberText gives them, built
-// in place: it is rewritten after every line copied.
-struct CounterText {
-  char text[12];
-};
-
-std::string_view FormatCount(CounterText& buffer, int32_t number) {
-  char* end = buffer.text + sizeof buffer.text;
-  char* at = end;
-  uint32_t value = static_cast<uint32_t>(number);
-  do {
-    *--at = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  *--at = ' ';
-  return {at, static_cast<size_t>(end - at)};
-}
-
 struct StatusDisplay {
   std::string statusLine;
   int partRow = 0;  // the "Output file  -" row; the status line is above it
-  CounterText counter;
+  LineCounter counter;
 };
 
-void ShowCount(StatusDisplay& display, int32_t count) {
-  PrintAt(FormatCount(display.counter, count), display.partRow - 1, kCounterColumn, kGrey);
+void ShowNextCount(StatusDisplay& display) {
+  AdvanceCounter(display.counter);
+  PrintAt(CounterText(display.counter), display.partRow - 1, kCounterColumn, kGrey);
 }
 
 // Copies the input to the parts; returns when the input or the plan ends.
@@ -50,8 +33,7 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
   const int32_t parts = static_cast<int32_t>(partNames.size());
   const int32_t perPart = totalLines / parts;  // the last part takes the rest
   int32_t nextPosition = 1;
-  int32_t shown = 0;  // the running line number in the whole file
-  std::string line;   // one buffer for every line
+  std::string line;  // one buffer for every line
   for (int32_t part = 1; part <= parts; ++part) {
     OpenFile(partNames[static_cast<size_t>(part - 1)], kPartChannel, FileMode::kOutput);
     PrintAt(display.statusLine, display.partRow - 1, 1, kGrey);
@@ -63,7 +45,7 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
       while (!AtEnd(kInputChannel)) {
         ReadLine(kInputChannel, line);
         WriteLine(kPartChannel, line);
-        ShowCount(display, ++shown);
+        ShowNextCount(display);
       }
       break;
     }
@@ -75,7 +57,7 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
       }
       ReadLine(kInputChannel, line);
       WriteLine(kPartChannel, line);
-      ShowCount(display, ++shown);
+      ShowNextCount(display);
     }
     if (inputEnded || AtEnd(kInputChannel)) break;
     nextPosition = FilePosition(kInputChannel);
@@ -85,6 +67,28 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
 }
 
 }  // namespace
+
+void StartCounter(LineCounter& counter) {
+  counter.start = sizeof counter.text - 2;
+  counter.text[counter.start] = ' ';
+  counter.text[counter.start + 1] = '0';
+}
+
+void AdvanceCounter(LineCounter& counter) {
+  size_t at = sizeof counter.text - 1;
+  while (counter.text[at] == '9') counter.text[at--] = '0';
+  if (counter.text[at] != ' ') {
+    ++counter.text[at];
+    return;
+  }
+  // 9...9 became 10...0: the blank moves one place to the left.
+  counter.text[at] = '1';
+  if (counter.start > 0) counter.text[--counter.start] = ' ';
+}
+
+std::string_view CounterText(const LineCounter& counter) {
+  return {counter.text + counter.start, sizeof counter.text - counter.start};
+}
 
 std::string MakeStatusLine(const std::string& fileName, int32_t totalLines) {
   // An unended last line is copied but not counted, so the counter can reach
@@ -99,6 +103,7 @@ std::string MakeStatusLine(const std::string& fileName, int32_t totalLines) {
 void CopyParts(const std::string& fileName, const std::vector<std::string>& partNames,
                int32_t totalLines) {
   StatusDisplay display;
+  StartCounter(display.counter);
   display.statusLine = MakeStatusLine(fileName, totalLines);
   PrintLine();
   PrintLine(display.statusLine);

@@ -57,31 +57,34 @@ void SettleAdapter(AdapterClass found) {
   adapterClass = found;
 }
 
-void WriteCellsBackToBack(std::span<uint8_t> memory, std::string_view text, size_t offset,
-                          bool withAttribute, uint8_t attribute) {
-  for (char c : text) {
-    if (offset + 1 >= memory.size()) return;
-    memory[offset] = static_cast<uint8_t>(c);
-    if (withAttribute) memory[offset + 1] = attribute;
-    offset += 2;
+void WriteCellsBackToBack(uint8_t* cells, std::string_view text, bool withAttribute,
+                          uint8_t attribute) {
+  const size_t count = text.size();
+  const char* chars = text.data();
+  if (withAttribute) {
+    for (size_t i = 0; i < count; ++i) {
+      cells[2 * i] = static_cast<uint8_t>(chars[i]);
+      cells[2 * i + 1] = attribute;
+    }
+  } else {
+    for (size_t i = 0; i < count; ++i) cells[2 * i] = static_cast<uint8_t>(chars[i]);
   }
 }
 
 // A colour graphics adapter shows snow unless each cell goes in during the
 // horizontal retrace.
-void WriteCellsInRetrace(std::span<uint8_t> memory, std::string_view text, size_t offset,
-                         bool withAttribute, uint8_t attribute) {
+void WriteCellsInRetrace(uint8_t* cells, std::string_view text, bool withAttribute,
+                         uint8_t attribute) {
   for (char c : text) {
-    if (offset + 1 >= memory.size()) return;
     while (platform::ReadPort(retracePort) & 1) {
     }
     platform::DisableInterrupts();
     while (!(platform::ReadPort(retracePort) & 1)) {
     }
-    memory[offset] = static_cast<uint8_t>(c);
-    if (withAttribute) memory[offset + 1] = attribute;
+    cells[0] = static_cast<uint8_t>(c);
+    if (withAttribute) cells[1] = attribute;
     platform::EnableInterrupts();
-    offset += 2;
+    cells += 2;
   }
 }
 
@@ -122,12 +125,18 @@ void PrintAt(std::string_view text, int row, int column, int attribute) {
     text.remove_prefix(static_cast<size_t>(skipped));
     offset += skipped * 2;
   }
+  // Clipped at the end of the buffer.
+  size_t room = static_cast<int64_t>(memory.size()) > offset
+                    ? (memory.size() - static_cast<size_t>(offset)) / 2
+                    : 0;
+  if (text.size() > room) text = text.substr(0, room);
+  uint8_t* cells = memory.data() + offset;
   bool withAttribute = (attribute & 0xFF) != 0xFF;
   uint8_t attributeByte = static_cast<uint8_t>(attribute);
   if (retracePort == 0) {
-    WriteCellsBackToBack(memory, text, static_cast<size_t>(offset), withAttribute, attributeByte);
+    WriteCellsBackToBack(cells, text, withAttribute, attributeByte);
   } else {
-    WriteCellsInRetrace(memory, text, static_cast<size_t>(offset), withAttribute, attributeByte);
+    WriteCellsInRetrace(cells, text, withAttribute, attributeByte);
   }
   platform::NoteScreenChanged();
 }

@@ -49,6 +49,17 @@ void MakePartNames(std::vector<std::string>& partNames, int16_t parts, const std
 // when the counter could not fit it.
 std::string MakeStatusLine(const std::string& fileName, int32_t totalLines);
 
+// The counter of the status line, the running line number in the whole
+// file as number text (" 1", " 2", ...). It is kept as text and advanced in
+// place: it changes after every line copied.
+struct LineCounter {
+  char text[12];
+  size_t start;  // text[start] is the blank; the digits run to the end
+};
+void StartCounter(LineCounter& counter);  // " 0"
+void AdvanceCounter(LineCounter& counter);
+std::string_view CounterText(const LineCounter& counter);
+
 // The copy stage: status display, the parts on channel 2 one after the
 // other, "Finished!". Returns when done; the caller ends the program.
 void CopyParts(const std::string& fileName, const std::vector<std::string>& partNames,

@@ -67,7 +67,7 @@ TEST(LowfoldRun, OutputEndsEveryLineAndHoldsNoHighByte) {
       {"last line without a line end", "first\r\nlast \xDB", "first\r\nlast |\r\n"},
       {"empty input", "", ""},
       {"only 1Ah", "\x1A\r\n", ""},
-      {"every high byte", std::string("\x80\xAF\xB0\xC4\xCD\xF0\xFE\xFF"), "+||-==++\r\n"},
+      {"every high byte", std::string("\x80\xAF\xB0\xC4\xCD\xF0\xFE\xFF"), "++|-==++\r\n"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -92,7 +92,6 @@ TEST(LowfoldRun, RefusalsEndNormallyAndTouchNoFile) {
        {"menu.doc"},
        "MENU.TXT already exists!\r\nDelete or rename before converting.\r\n\r\n"},
       {"missing input", {"gone.doc"}, "File not found!\r\n\r\n"},
-      {"blank inside the name", {"menu.doc", "extra"}, "File not found!\r\n\r\n"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -158,6 +157,16 @@ TEST(LowfoldRun, PrintsAMarkEvery25LinesAndWrapsAfter80) {
   }
 }
 
+TEST(LowfoldRun, BlanksInsideTheTailBelongToTheName) {
+  ScratchDir dir;
+  dir.Write("my menu.doc", "\xDA\xBF\r\n");
+  ProgramRun run = RunLowfoldIn(dir, {"my", "menu.doc", " "});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, kWorking + Report("MY MENU.DOC", "MY MENU.TXT"));
+  ASSERT_TRUE(dir.Has("MY MENU.TXT"));
+  EXPECT_EQ(dir.Read("MY MENU.TXT"), "++\r\n");
+}
+
 TEST(LowfoldRun, DotInADirectoryNameDoesNotCutTheOutputName) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.Join("old.dir"));
@@ -183,6 +192,30 @@ TEST(LowfoldRun, OverlongLineEndsInTheFatalReportAndKeepsEarlierLines) {
       << run.output;
   ASSERT_TRUE(dir.Has("BIG.TXT"));
   EXPECT_EQ(dir.Read("BIG.TXT"), "first\r\n" + std::string(32767, '=') + "\r\n");
+  EXPECT_EQ(dir.Read("big.doc"), in);
+}
+
+// A file-size limit stands in for a full disk: writes past it store nothing
+// (EFBIG, with SIGXFSZ ignored so the process is not killed).
+TEST(LowfoldRun, FullDiskEndsInTheFatalReportAndKeepsWhatWasWritten) {
+  ScratchDir dir;
+  std::string in, out;
+  MakeLines(400, in, out);
+  dir.Write("big.doc", in);
+  ProgramRun run = RunProgram(
+      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4 && exec \"$0\" big.doc", LOWFOLD_PATH},
+      dir.path());
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_TRUE(std::regex_match(
+      run.output,
+      std::regex(kWorking + "(\xFE)*\r\nError 61 occurred in module LOWFOLD  at address "
+                            "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << run.output;
+  ASSERT_TRUE(dir.Has("BIG.TXT"));
+  const std::string kept = dir.Read("BIG.TXT");
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_LT(kept.size(), out.size());
+  EXPECT_EQ(kept, out.substr(0, kept.size()));
   EXPECT_EQ(dir.Read("big.doc"), in);
 }
 

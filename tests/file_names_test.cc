@@ -1,0 +1,128 @@
+#include "common/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(NormaliseNameTest, ShapesValidNames) {
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"notes.txt", "C:NOTES.TXT"},
+      {"ABCDEFGHIJKLM", "C:ABCDEFGH.IJK"},  // the ninth character starts the extension
+      {"FILE.0100", "C:FILE.010"},
+      {"MyLongFile.txt", "C:MYLONGFI.TXT"},  // a long name part before a dot is cut
+      {"file.", "C:FILE"},
+      {"c:/dir/./Sub/../file", "C:\\DIR\\FILE"},
+      {"C:\\NOTES.OLD\\LIST", "C:\\NOTES.OLD\\LIST"},
+      {"a\\..\\..\\b", "C:..\\B"},  // climbs above the working directory
+      {"dir\\", "C:DIR\\"},
+      {"\\", "C:\\"},
+      {"c:", "C:"},
+      {"\x80\xff.\xe9", "C:\x80\xff.\xe9"},  // high bytes stay as they are
+      {"*.txt", "C:*.TXT"},
+      {"MY FILE", "C:MY FILE"},
+  };
+  for (const auto& c : cases) {
+    DosPath path = NormaliseName(c.name);
+    EXPECT_EQ(path.error, 0) << c.name;
+    EXPECT_EQ(path.text, c.text) << c.name;
+  }
+}
+
+TEST(NormaliseNameTest, RecordsWhereTheNameStartsAndWhatItCovers) {
+  DosPath climbing = NormaliseName("..\\..\\x");
+  EXPECT_FALSE(climbing.fromRoot);
+  EXPECT_EQ(climbing.climb, 2);
+  EXPECT_EQ(climbing.components, std::vector<std::string>{"X"});
+
+  EXPECT_TRUE(NormaliseName("").allFiles);
+  EXPECT_TRUE(NormaliseName("c:\\dir/").allFiles);
+  EXPECT_FALSE(NormaliseName("c:\\dir").allFiles);
+  EXPECT_TRUE(NormaliseName("NOTE?.TXT").wildcard);
+  EXPECT_FALSE(NormaliseName("NOTES.TXT").wildcard);
+}
+
+TEST(NormaliseNameTest, RefusesBadNamesAndOtherDrives) {
+  struct Case {
+    std::string name;
+    int error;
+  } cases[] = {
+      {"D:NOTES.TXT", 68}, {"a:\\x", 68},
+      {"1:x", 68},         {"A.B.C", 64},
+      {"v1.2.3", 64},      {".cache", 64},
+      {"...", 64},         {"..x", 64},
+      {"C:\\..\\X", 64},   {"A\\\\B", 64},
+      {"A:B:C", 68},       {"NO:TE", 64},
+      {"TAB\tX", 64},      {std::string("NUL\0X", 5), 64},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormaliseName(c.name).error, c.error) << c.name;
+  for (char bad : std::string("\"+,:;<=>[]|")) {
+    std::string name = std::string("AB") + bad + "C.TXT";
+    EXPECT_EQ(NormaliseName(name).error, 64) << name;
+  }
+}
+
+TEST(NormaliseNameTest, LimitsTheNormalisedNameTo129Characters) {
+  // "C:\" and 13 directories of "ABCDEFGH\" take 120 characters.
+  std::string directories;
+  for (int i = 0; i < 13; ++i) directories += "ABCDEFGH\\";
+  EXPECT_EQ(NormaliseName("\\" + directories + "ABCDE.TXT").error, 0);
+  EXPECT_EQ(NormaliseName("\\" + directories + "ABCDEF.TXT").error, 64);
+  // Relative names count the same way, however long the working directory is.
+  EXPECT_EQ(NormaliseName(directories + "ABCDE.TXT").error, 0);
+  EXPECT_EQ(NormaliseName(directories + "ABCDEF.TXT").error, 64);
+  // What shaping cuts off does not count.
+  EXPECT_EQ(NormaliseName(directories + "ABCDE.TXTXXXXX").error, 0);
+}
+
+TEST(MatchesPatternTest, FollowsDosSearchRules) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.TXT", "NOTES.TXT", true},    {"*.TXT", "NOTES.DOC", false},
+      {"*.TXT", "TXT", false},         {"*", "NOTES", true},
+      {"*", "NOTES.TXT", false},       {"*.*", "NOTES", true},
+      {"*.*", "NOTES.TXT", true},      {"NOTE?.TXT", "NOTES.TXT", true},
+      {"NOTE?.TXT", "NOTE.TXT", true},  // "?" matches the blank padding
+      {"N?TES", "NOTES.TXT", false},   {"AB*.T*", "ABCDEF.TX", true},
+      {"AB*.T*", "AXCDEF.TX", false},  {"NOTES.TXT", "NOTES.TXT", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+TEST(PickHostEntryTest, ExactThenAnyCaseThenDosForm) {
+  struct Case {
+    std::vector<std::string> host;
+    const char* component;
+    const char* picked;  // nullptr: none
+  } cases[] = {
+      {{"notes.txt", "NOTES.TXT", "Notes.txt"}, "NOTES.TXT", "NOTES.TXT"},
+      {{"notes.txt", "Notes.txt", "NOTES.TXTX"}, "NOTES.TXT", "Notes.txt"},  // byte order
+      {{"longfilename.text", "LongFileName"}, "LONGFILE.NAM", "LongFileName"},
+      {{"mylongfile.txt"}, "MYLONGFI.TXT", "mylongfile.txt"},
+      {{"notes.txt2", "NOTES.TXT3"}, "NOTES.TXT", "NOTES.TXT3"},  // shaped alike: byte order
+      {{"notes.TXTX", "notes.txt"}, "NOTES.TXT", "notes.txt"},    // any case beats shaped
+      {{".cache", "v1.2.3", "a+b"}, "CACHE", nullptr},
+      {{"v1.2.3"}, "V1.2", nullptr},  // no DOS form at all: invisible
+      {{"other.txt"}, "NOTES.TXT", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string* picked = PickHostEntry(c.host, c.component);
+    if (c.picked == nullptr) {
+      EXPECT_EQ(picked, nullptr) << c.component;
+    } else {
+      ASSERT_NE(picked, nullptr) << c.component;
+      EXPECT_EQ(*picked, c.picked) << c.component;
+    }
+  }
+}
+
+}  // namespace

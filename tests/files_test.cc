@@ -1,0 +1,610 @@
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/program_end.h"
+#include "platform/host_files.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "tests/run_program.h"
+#include "tests/test_exit.h"
+
+namespace {
+
+using platform::FaultyHostFiles;
+using platform::HostAccess;
+using platform::HostCall;
+
+// Lines of "x" ended by CR LF that fill exactly `bytes` bytes, to put a
+// chosen byte at a read-ahead boundary.
+std::string Padding(size_t bytes) {
+  std::string text;
+  while (bytes > 0) {
+    size_t line = bytes >= 1002 ? 1002 : bytes;
+    if (bytes - line == 1) line = 1001;  // never leave a single byte
+    text.append(line - 2, 'x');
+    text += "\r\n";
+    bytes -= line;
+  }
+  return text;
+}
+
+std::string WorkingDirectory() {
+  char* path = getcwd(nullptr, 0);
+  std::string text = path;
+  std::free(path);
+  return text;
+}
+
+int DepthOf(const std::string& path) {
+  int depth = 0;
+  for (size_t i = 0; i < path.size(); ++i)
+    if (path[i] != '/' && (i == 0 || path[i - 1] == '/')) ++depth;
+  return depth;
+}
+
+// Every test runs in a fresh scratch folder, with console output captured
+// and the program's end turned into an exception.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = WorkingDirectory();
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    platform::ResetScreen(80, 25, 0, 0, platform::ProfileFor(platform::Adapter::kVga));
+    platform::UseTestConsole(true, true, &out_);
+    StartConsole();
+    SetModuleName("SEGMIT  ");
+  }
+  void TearDown() override {
+    CloseAllFiles();
+    platform::UseHostFiles(nullptr);
+    platform::UseTestConsole(true, true, nullptr);
+    ASSERT_EQ(chdir(saved_.c_str()), 0);
+  }
+
+  // The error number of the fatal report that `body` ends in; -1 when it
+  // does not end the program that way.
+  int FatalNumber(const std::function<void()>& body) {
+    out_.clear();
+    if (ExitCodeOf(body) != 255) return -1;
+    size_t at = out_.find("Error ");
+    if (at == std::string::npos) return -1;
+    return std::atoi(out_.substr(at + 6, 2).c_str());
+  }
+
+  std::vector<std::string> ReadAllLines(const std::string& name) {
+    OpenFile(name, 1, FileMode::kLineInput);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!AtEnd(1)) {
+      ReadLine(1, line);
+      lines.push_back(line);
+    }
+    CloseFiles({1});
+    return lines;
+  }
+
+  ScratchDir dir_;
+  std::string saved_;
+  std::string out_;
+};
+
+TEST_F(FilesTest, LineReaderByteRules) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"abc", {"abc"}},
+      {"a\nb\r\n", {"a\nb"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\x1a"
+       "b\r\n",
+       {"a"}},
+      {"a\rb", {"a", "b"}},
+      {"\r\n\r\n", {"", ""}},
+      {std::string("\0a\0b\0\r\n", 7), {"ab"}},
+      {"a\n\rb\r\nc", {"a\n\rb", "c"}},  // a CR right after an LF is kept
+      {"a\n\n\r\rb", {"a\n\n\r", "b"}},  // only the first CR after LFs
+      {"a\r\x1a", {"a"}},
+      {"\x80\xfe\xff\r\n", {"\x80\xfe\xff"}},
+      {"\x1a\r\n", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("in.txt", c.bytes);
+    EXPECT_EQ(ReadAllLines("in.txt"), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(FilesTest, LineEndsAcrossTheReadAheadBoundary) {
+  // The byte at offset 65535 is the last of the first read-ahead.
+  struct Case {
+    std::string tail;  // starts at offset 65534
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb", {"a", "b"}},      // CR | LF
+      {"a\n\rb\r\n", {"a\n\rb"}},  // LF | CR
+      {"a\r\x1a\r\n", {"a"}},      // CR | 1Ah
+      {"a\rb\r\n", {"a", "b"}},    // CR | other
+  };
+  std::string padding = Padding(65534);
+  for (const auto& c : cases) {
+    dir_.Write("in.txt", padding + c.tail);
+    std::vector<std::string> lines = ReadAllLines("in.txt");
+    ASSERT_GE(lines.size(), c.lines.size());
+    lines.erase(lines.begin(), lines.end() - static_cast<long>(c.lines.size()));
+    EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.tail);
+  }
+}
+
+TEST_F(FilesTest, PositionsStandAtTheNextLine) {
+  dir_.Write("in.txt", "ab\r\ncd\rxy\r\n");
+  OpenFile("in.txt", 1, FileMode::kLineInput);
+  std::string line;
+  std::vector<int32_t> positions;
+  while (!AtEnd(1)) {
+    positions.push_back(FilePosition(1));
+    ReadLine(1, line);
+  }
+  positions.push_back(FilePosition(1));
+  EXPECT_EQ(positions, (std::vector<int32_t>{1, 5, 8, 12}));
+  EXPECT_EQ(FileLength(1), 11);
+
+  SetFilePosition(1, 6);  // after the end, the next read starts exactly there
+  EXPECT_FALSE(AtEnd(1));
+  ReadLine(1, line);
+  EXPECT_EQ(line, "d");
+  EXPECT_EQ(FilePosition(1), 8);
+  SetFilePosition(1, 1);
+  ReadLine(1, line);
+  EXPECT_EQ(line, "ab");
+}
+
+TEST_F(FilesTest, PositionsAcrossManyReadAheads) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += std::to_string(i) + "\r\n";
+  dir_.Write("in.txt", text);
+  OpenFile("in.txt", 1, FileMode::kLineInput);
+  std::string line;
+  int32_t expected = 1;
+  for (int i = 0; i < 30000; ++i) {
+    ASSERT_EQ(FilePosition(1), expected);
+    ReadLine(1, line);
+    ASSERT_EQ(line, std::to_string(i));
+    expected += static_cast<int32_t>(line.size()) + 2;
+  }
+  EXPECT_TRUE(AtEnd(1));
+  SetFilePosition(1, static_cast<int32_t>(text.rfind("29999") + 1));
+  ReadLine(1, line);
+  EXPECT_EQ(line, "29999");
+}
+
+TEST_F(FilesTest, LinesUpTo32767Bytes) {
+  // The longest line spans the read-ahead boundary.
+  dir_.Write("in.txt", Padding(40000) + std::string(32767, 'y') + "\r\n");
+  std::vector<std::string> lines = ReadAllLines("in.txt");
+  EXPECT_EQ(lines.back(), std::string(32767, 'y'));
+
+  dir_.Write("long.txt", std::string(32768, 'y'));
+  std::string line;
+  OpenFile("long.txt", 1, FileMode::kLineInput);
+  EXPECT_EQ(FatalNumber([&] { ReadLine(1, line); }), 5);
+}
+
+TEST_F(FilesTest, ReadingPastTheEndIsFatalAndNamesTheOperation) {
+  dir_.Write("in.txt", "a\r\n");
+  std::string line;
+  OpenFile("in.txt", 1, FileMode::kLineInput);
+  ReadLine(1, line);
+  EXPECT_EQ(FatalNumber([&] { ReadLine(1, line); }), 62);
+  EXPECT_EQ(out_, "\r\nError 62 occurred in module SEGMIT   at address 0011:0001\r\n");
+}
+
+TEST_F(FilesTest, BlockReadsAt8192ByteBoundaries) {
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i) bytes += static_cast<char>(i % 251);  // 1Ah included
+  dir_.Write("in.txt", bytes);
+  OpenFile("in.txt", 1, FileMode::kBlock);
+  EXPECT_EQ(FileLength(1), 10000);
+  std::string block(8192, '?');
+  ReadBlock(1, 1, block);
+  EXPECT_EQ(block, bytes.substr(0, 8192));
+  EXPECT_FALSE(AtEnd(1));
+  EXPECT_EQ(FilePosition(1), 8193);
+  ReadBlock(1, 8193, block);
+  EXPECT_EQ(block, bytes.substr(8192) + std::string(8192 - 1808, '\0'));
+  EXPECT_TRUE(AtEnd(1));
+  EXPECT_EQ(FilePosition(1), 10001);
+
+  std::string empty;
+  ReadBlock(1, 5, empty);  // nothing happens
+  EXPECT_EQ(FilePosition(1), 10001);
+  block.assign(3, '?');
+  ReadBlock(1, 2, block);  // back again: no longer at end
+  EXPECT_EQ(block, bytes.substr(1, 3));
+  EXPECT_FALSE(AtEnd(1));
+  CloseFiles({1});
+}
+
+TEST_F(FilesTest, BlockModeCreatesAMissingFile) {
+  OpenFile("new.dat", 1, FileMode::kBlock);
+  EXPECT_EQ(FileLength(1), 0);
+  CloseFiles({1});
+  EXPECT_EQ(dir_.List(), std::vector<std::string>{"NEW.DAT"});
+}
+
+TEST_F(FilesTest, WritesTextsExactlyWithCrLf) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  OpenFile("out.txt", 2, FileMode::kOutput);
+  WriteLine(2, "");
+  WriteLine(2, "a");
+  WriteLine(2, all);
+  EXPECT_EQ(FilePosition(2), 264);
+  EXPECT_EQ(FileLength(2), 263);
+  CloseFiles({2});
+  EXPECT_EQ(dir_.List(), std::vector<std::string>{"OUT.TXT"});  // created under its DOS name
+  EXPECT_EQ(dir_.Read("OUT.TXT"), "\r\na\r\n" + all + "\r\n");  // nothing added at close
+}
+
+TEST_F(FilesTest, OldContentsGoAtTheFirstWriteOutOrAtClose) {
+  dir_.Write("out.txt", "OLD CONTENTS");
+  OpenFile("OUT.TXT", 2, FileMode::kOutput);
+  EXPECT_EQ(dir_.Read("out.txt"), "OLD CONTENTS");
+  CloseFiles({2});
+  EXPECT_EQ(dir_.Read("out.txt"), "");  // the lower-case file was reused
+
+  dir_.Write("out.txt", "OLD CONTENTS");
+  OpenFile("OUT.TXT", 2, FileMode::kOutput);
+  WriteLine(2, "new");
+  EXPECT_EQ(dir_.Read("out.txt"), "OLD CONTENTS");  // still in the buffer
+  std::string line(1000, 'z');
+  for (int i = 0; i < 70; ++i) WriteLine(2, line);
+  EXPECT_EQ(dir_.Read("out.txt").size(), 65536u);  // one full buffer written out
+  EXPECT_EQ(dir_.Read("out.txt").substr(0, 6), "new\r\nz");
+  CloseFiles({2});
+  EXPECT_EQ(dir_.Read("out.txt").size(), 5u + 70 * 1002);
+  EXPECT_EQ(dir_.List(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(FilesTest, LongTextsAreWrittenStraightFromTheText) {
+  FaultyHostFiles host;
+  platform::UseHostFiles(&host);
+  std::string big(70000, 'b');
+  OpenFile("out.txt", 2, FileMode::kOutput);
+  WriteLine(2, "a");
+  WriteLine(2, big);
+  CloseFiles({2});
+  std::vector<size_t> writes;
+  for (const auto& call : host.calls())
+    if (call.what == HostCall::kWrite) writes.push_back(call.count);
+  EXPECT_EQ(writes, (std::vector<size_t>{3, 70000, 2}));
+  EXPECT_EQ(dir_.Read("OUT.TXT"), "a\r\n" + big + "\r\n");
+}
+
+TEST_F(FilesTest, OpenFilesAreFlushedAtAFatalEnd) {
+  dir_.Write("in.txt", "a\r\n");
+  std::string line;
+  OpenFile("in.txt", 1, FileMode::kLineInput);
+  OpenFile("out.txt", 2, FileMode::kOutput);
+  ReadLine(1, line);
+  WriteLine(2, line);
+  EXPECT_EQ(FatalNumber([&] { ReadLine(1, line); }), 62);
+  EXPECT_EQ(dir_.Read("OUT.TXT"), "a\r\n");
+  OpenFile("in.txt", 1, FileMode::kLineInput);  // every channel is free again
+  OpenFile("out.txt", 2, FileMode::kOutput);
+}
+
+TEST_F(FilesTest, RefusedOperations) {
+  dir_.Write("a.txt", "a\r\n");
+  dir_.Write("MyLongFile.txt", "m\r\n");
+  mkdir(dir_.Join("sub").c_str(), 0777);
+  std::string line;
+  std::string tooHigh;
+  for (int i = 0; i <= DepthOf(WorkingDirectory()); ++i) tooHigh += "..\\";
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    int error;
+  } cases[] = {
+      {"channel 0", [] { OpenFile("a.txt", 0, FileMode::kLineInput); }, 52},
+      {"channel 256", [] { OpenFile("a.txt", 256, FileMode::kLineInput); }, 52},
+      {"empty name", [] { OpenFile("", 1, FileMode::kOutput); }, 52},
+      {"channel not open", [&] { ReadLine(3, line); }, 52},
+      {"missing file", [] { OpenFile("missing.txt", 1, FileMode::kLineInput); }, 53},
+      {"missing directory", [] { OpenFile("nodir\\x.txt", 2, FileMode::kOutput); }, 76},
+      {"file as directory", [] { OpenFile("a.txt\\x", 1, FileMode::kLineInput); }, 76},
+      {"wildcard", [] { OpenFile("*.TXT", 1, FileMode::kLineInput); }, 64},
+      {"bad character", [] { OpenFile("a+b.txt", 1, FileMode::kLineInput); }, 64},
+      {"other drive", [] { OpenFile("D:a.txt", 1, FileMode::kLineInput); }, 68},
+      {"above the root", [&] { OpenFile(tooHigh + "a.txt", 1, FileMode::kLineInput); }, 64},
+      {"directory, line input", [] { OpenFile("sub", 1, FileMode::kLineInput); }, 75},
+      {"directory, output", [] { OpenFile("SUB", 2, FileMode::kOutput); }, 75},
+      {"directory, block", [] { OpenFile("sub\\", 1, FileMode::kBlock); }, 75},
+      {"channel in use",
+       [] {
+         OpenFile("a.txt", 1, FileMode::kLineInput);
+         OpenFile("mylongfile.txt", 1, FileMode::kLineInput);
+       },
+       55},
+      {"input of a file open for output",
+       [] {
+         OpenFile("mylongfile.txt", 2, FileMode::kOutput);
+         OpenFile("MYLONGFI.TXT", 1, FileMode::kLineInput);
+       },
+       55},
+      {"output of a file open for input",
+       [] {
+         OpenFile("a.txt", 1, FileMode::kBlock);
+         OpenFile("A.TXT", 2, FileMode::kOutput);
+       },
+       55},
+      {"at end of output",
+       [] {
+         OpenFile("o.txt", 2, FileMode::kOutput);
+         AtEnd(2);
+       },
+       54},
+      {"writing input",
+       [] {
+         OpenFile("a.txt", 1, FileMode::kLineInput);
+         WriteLine(1, "x");
+       },
+       54},
+      {"reading output",
+       [&] {
+         OpenFile("o.txt", 2, FileMode::kOutput);
+         ReadLine(2, line);
+       },
+       54},
+      {"reading lines in block mode",
+       [&] {
+         OpenFile("a.txt", 1, FileMode::kBlock);
+         ReadLine(1, line);
+       },
+       54},
+      {"positioning output",
+       [] {
+         OpenFile("o.txt", 2, FileMode::kOutput);
+         SetFilePosition(2, 1);
+       },
+       54},
+      {"block read of line input",
+       [&] {
+         OpenFile("a.txt", 1, FileMode::kLineInput);
+         ReadBlock(1, 1, line);
+       },
+       54},
+      {"position 0",
+       [] {
+         OpenFile("a.txt", 1, FileMode::kLineInput);
+         SetFilePosition(1, 0);
+       },
+       63},
+      {"block at position 0",
+       [&] {
+         OpenFile("a.txt", 1, FileMode::kBlock);
+         ReadBlock(1, 0, line);
+       },
+       63},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FatalNumber(c.body), c.error) << c.what;
+
+  // Reading one file on two channels is allowed.
+  OpenFile("a.txt", 1, FileMode::kLineInput);
+  OpenFile("A.TXT", 3, FileMode::kBlock);
+  CloseFiles({1, 3, 200});
+}
+
+TEST_F(FilesTest, ExistsMatchesOrdinaryFilesOnly) {
+  dir_.Write("notes.txt", "n");
+  mkdir(dir_.Join("Sub").c_str(), 0777);
+  dir_.Write("Sub/inner.doc", "i");
+  mkdir(dir_.Join("hid").c_str(), 0777);
+  dir_.Write("hid/.cache", "h");
+  dir_.Write("hid/v1.2.3", "h");
+  mkdir(dir_.Join("hid/deeper").c_str(), 0777);
+  ASSERT_EQ(symlink("notes.txt", dir_.Join("link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("Sub", dir_.Join("dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", dir_.Join("dangling").c_str()), 0);
+  struct Case {
+    const char* name;
+    bool exists;
+  } cases[] = {
+      {"NOTES.TXT", true},
+      {"notes.txt", true},
+      {"NOTES.TX?", true},
+      {"*.TXT", true},
+      {"*.DOC", false},
+      {"SUB\\*.DOC", true},
+      {"sub\\inner.doc", true},
+      {"SUB", false},
+      {"SUB\\", true},
+      {"HID\\", false},
+      {"HID\\*.*", false},
+      {"HID\\CACHE", false},
+      {"HID\\V1.2", false},
+      {"NOSUCH\\NOTES.TXT", false},
+      {"MISSING.TXT", false},
+      {"LINK.TXT", true},
+      {"DIRLINK", false},
+      {"DIRLINK\\INNER.DOC", true},
+      {"DANGLING", false},
+      {"*\\INNER.DOC", false},
+      {".", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
+  EXPECT_EQ(FatalNumber([] { FileExists("A+B"); }), 64);
+  EXPECT_EQ(FatalNumber([] { FileExists("E:\\NOTES.TXT"); }), 68);
+}
+
+TEST_F(FilesTest, FindsHostFilesByDosName) {
+  dir_.Write("notes.txt", "lower\r\n");
+  dir_.Write("Notes.txt", "mixed\r\n");  // before notes.txt in byte order
+  dir_.Write("LongFileName", "long\r\n");
+  dir_.Write("MyLongFile.txt", "mylong\r\n");
+  mkdir(dir_.Join("Sub").c_str(), 0777);
+  dir_.Write("Sub/Inner.Doc", "inner\r\n");
+  EXPECT_EQ(ReadAllLines("NOTES.TXT"), std::vector<std::string>{"mixed"});
+  EXPECT_EQ(ReadAllLines("notes.txt"), std::vector<std::string>{"mixed"});
+  EXPECT_EQ(ReadAllLines("longfilename"), std::vector<std::string>{"long"});
+  EXPECT_EQ(ReadAllLines("mylongfile.txt"), std::vector<std::string>{"mylong"});
+  EXPECT_EQ(ReadAllLines("sub/inner.doc"), std::vector<std::string>{"inner"});
+  dir_.Write("NOTES.TXT", "upper\r\n");
+  EXPECT_EQ(ReadAllLines("notes.txt"), std::vector<std::string>{"upper"});
+  // Drive C: is rooted at the host's root.
+  EXPECT_EQ(ReadAllLines("c:\\dev\\null"), std::vector<std::string>{});
+}
+
+TEST_F(FilesTest, WorkingDirectoryNeedsNoDosForm) {
+  std::string deep = dir_.Join(".hidden.dir");
+  mkdir(deep.c_str(), 0777);
+  dir_.Write(".hidden.dir/up.txt", "up\r\n");
+  for (int i = 0; i < 3; ++i) {
+    deep += "/" + std::string(60, 'd') + ".v1.2";
+    ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
+  }
+  ASSERT_EQ(chdir(deep.c_str()), 0);
+  OpenFile("here.txt", 2, FileMode::kOutput);
+  WriteLine(2, "here");
+  CloseFiles({2});
+  EXPECT_TRUE(FileExists("HERE.TXT"));
+  EXPECT_EQ(ReadAllLines("here.txt"), std::vector<std::string>{"here"});
+  EXPECT_EQ(ReadAllLines("..\\..\\..\\up.txt"), std::vector<std::string>{"up"});
+  EXPECT_TRUE(FileExists("../../../UP.TXT"));
+}
+
+TEST_F(FilesTest, PositionsBeyond32BitsAreFatal) {
+  const int64_t twoGiB = int64_t{1} << 31;
+  {
+    std::ofstream sparse(dir_.Join("big.dat"), std::ios::binary);
+    sparse.seekp(twoGiB);
+    sparse << "ab\r\n";
+  }
+  OpenFile("big.dat", 1, FileMode::kLineInput);
+  SetFilePosition(1, INT32_MAX);  // two NUL bytes before "ab", dropped
+  std::string line;
+  ReadLine(1, line);
+  EXPECT_EQ(line, "ab");
+  EXPECT_EQ(FatalNumber([] { FilePosition(1); }), 63);
+  OpenFile("big.dat", 1, FileMode::kBlock);
+  EXPECT_EQ(FatalNumber([] { FileLength(1); }), 63);
+}
+
+TEST_F(FilesTest, ShortWriteIsDiskFullAndKeepsWhatReachedTheFile) {
+  FaultyHostFiles host;
+  platform::UseHostFiles(&host);
+  host.ShortenWrite(1000);
+  OpenFile("out.txt", 2, FileMode::kOutput);
+  std::string expected;
+  EXPECT_EQ(FatalNumber([&] {
+              for (int i = 0; i < 10000; ++i) {
+                std::string line = "line " + std::to_string(i);
+                expected += line + "\r\n";
+                WriteLine(2, line);
+              }
+            }),
+            61);
+  EXPECT_NE(out_.find("at address 0012:0002"), std::string::npos);
+  EXPECT_EQ(dir_.Read("OUT.TXT"), expected.substr(0, 1000));
+}
+
+TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {
+  dir_.Write("a.txt", "a\r\nb\r\n");
+  std::string line;
+  auto readLine = [&] {
+    OpenFile("a.txt", 1, FileMode::kLineInput);
+    ReadLine(1, line);
+  };
+  auto openOutput = [] { OpenFile("a.txt", 2, FileMode::kOutput); };
+  auto createOutput = [] { OpenFile("new.txt", 2, FileMode::kOutput); };
+  auto createBlock = [] { OpenFile("new.dat", 1, FileMode::kBlock); };
+  auto writeAndClose = [] {
+    OpenFile("o.txt", 2, FileMode::kOutput);
+    WriteLine(2, "x");
+    CloseFiles({2});
+  };
+  auto readBlock = [&] {
+    OpenFile("a.txt", 1, FileMode::kBlock);
+    line.assign(4, ' ');
+    ReadBlock(1, 1, line);
+  };
+  auto setPosition = [] {
+    OpenFile("a.txt", 1, FileMode::kLineInput);
+    SetFilePosition(1, 2);
+  };
+  struct Case {
+    HostCall call;
+    int error;
+    int nth;
+    std::function<void()> body;
+    int number;
+  } cases[] = {
+      {HostCall::kOpen, EACCES, 1, readLine, 75},
+      {HostCall::kOpen, EBUSY, 1, readLine, 70},
+      {HostCall::kOpen, EMFILE, 1, readLine, 67},
+      {HostCall::kOpen, ELOOP, 1, readLine, 53},  // any other failure of line input
+      {HostCall::kOpen, ELOOP, 1, openOutput, 75},
+      {HostCall::kOpen, EROFS, 1, openOutput, 70},  // write-protected
+      {HostCall::kOpen, ENOMEDIUM, 1, readLine, 71},
+      {HostCall::kOpen, EMEDIUMTYPE, 1, readLine, 72},
+      {HostCall::kCreate, ENOSPC, 1, createOutput, 67},
+      {HostCall::kCreate, EACCES, 1, createOutput, 67},
+      {HostCall::kCreate, EACCES, 1, createBlock, 75},
+      {HostCall::kCreate, ENOENT, 1, createOutput, 53},
+      {HostCall::kOpen, ENOENT, 2, createOutput, 53},  // vanished after creation
+      {HostCall::kRead, EIO, 1, readLine, 57},
+      {HostCall::kRead, EIO, 1, readBlock, 57},
+      {HostCall::kWrite, ENOSPC, 1, writeAndClose, 61},
+      {HostCall::kWrite, EROFS, 1, writeAndClose, 70},
+      {HostCall::kWrite, EPERM, 1, writeAndClose, 75},
+      {HostCall::kTruncate, EIO, 1, writeAndClose, 57},
+      {HostCall::kClose, EIO, 2, writeAndClose, 57},  // the first close ends the creation
+      {HostCall::kSeek, EINVAL, 1, setPosition, 63},
+  };
+  for (const auto& c : cases) {
+    FaultyHostFiles host;
+    platform::UseHostFiles(&host);
+    host.FailCall(c.call, c.error, c.nth);
+    EXPECT_EQ(FatalNumber(c.body), c.number) << c.error << " on call " << static_cast<int>(c.call);
+    platform::UseHostFiles(nullptr);
+    unlink(dir_.Join("NEW.TXT").c_str());
+    unlink(dir_.Join("NEW.DAT").c_str());
+    unlink(dir_.Join("O.TXT").c_str());
+  }
+  EXPECT_EQ(dir_.Read("a.txt"), "a\r\nb\r\n");
+}
+
+TEST_F(FilesTest, BlockModeFallsBackToLesserAccess) {
+  dir_.Write("a.txt", "abc");
+  FaultyHostFiles host;
+  platform::UseHostFiles(&host);
+  host.FailCall(HostCall::kOpen, EACCES, 1);
+  host.FailCall(HostCall::kOpen, EACCES, 2);
+  OpenFile("a.txt", 1, FileMode::kBlock);
+  std::string block(3, ' ');
+  ReadBlock(1, 1, block);
+  EXPECT_EQ(block, "abc");
+  std::vector<HostAccess> tried;
+  for (const auto& call : host.calls())
+    if (call.what == HostCall::kOpen) tried.push_back(call.access);
+  EXPECT_EQ(tried, (std::vector<HostAccess>{HostAccess::kReadWrite, HostAccess::kWrite,
+                                            HostAccess::kRead}));
+  CloseFiles({1});
+
+  for (int nth = 1; nth <= 3; ++nth) host.FailCall(HostCall::kOpen, EACCES, nth);
+  EXPECT_EQ(FatalNumber([] { OpenFile("a.txt", 1, FileMode::kBlock); }), 75);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The copy stage in this process, on the in-memory screen: the status line,
+// its counter and the part name, and the console text around them.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "splitter/screen_writer.h"
+#include "splitter/segmit.h"
+#include "tests/run_program.h"
+
+namespace {
+
+// 1-based row of the screen as text, trailing blanks removed.
+std::string Row(int row) {
+  std::string text;
+  for (int c = 0; c < platform::VideoColumns(); ++c) text += char(platform::CellChar(row - 1, c));
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A copy loop that never ends would fill the disk; past this size the
+// writes fail instead.
+constexpr rlim_t kLargestTestFile = 256 << 20;
+
+class SegmitDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit_), 0);
+    rlimit limit = oldLimit_;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kLargestTestFile) {
+      limit.rlim_cur = kLargestTestFile;
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    oldDir_ = cwd;
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    CloseAllFiles();
+    ResetDisplayDetection();
+    platform::UseTestConsole(true, true, nullptr);
+    EXPECT_EQ(chdir(oldDir_.c_str()), 0);
+    setrlimit(RLIMIT_FSIZE, &oldLimit_);
+  }
+  // Splits FILE.TXT as the main routine would from the "Counting lines" on,
+  // with the console cursor at the start of the 1-based row.
+  void Split(const std::string& input, int16_t parts, int startRow, int columns = 80,
+             int rows = 25) {
+    dir_.Write("FILE.TXT", input);
+    platform::ResetScreen(columns, rows, startRow - 1, 0,
+                          platform::ProfileFor(platform::Adapter::kVga));
+    platform::UseTestConsole(false, true, &captured_);
+    StartConsole();
+    ResetDisplayDetection();
+    Print("Counting lines in FILE.TXT - please stand by . . . ");
+    int32_t totalLines = CountLines("FILE.TXT");
+    std::vector<std::string> names;
+    MakePartNames(names, parts, "FILE.TXT");
+    CopyParts("FILE.TXT", names, totalLines);
+  }
+  rlimit oldLimit_{};
+  ScratchDir dir_;
+  std::string oldDir_;
+  std::string captured_;
+};
+
+TEST_F(SegmitDisplayTest, ShowsTheLastCountAndPartBelowTheCountingLine) {
+  std::string input;
+  for (int i = 1; i <= 100; ++i) input += "line " + std::to_string(i) + "\r\n";
+  Split(input, 3, 3);
+  EXPECT_EQ(Row(3), "Counting lines in FILE.TXT - please stand by . . .");
+  EXPECT_EQ(Row(4), "Current line - 100   of FILE.TXT, with 100 total");
+  EXPECT_EQ(Row(5), "Output file  - FILE.003");
+  EXPECT_EQ(Row(6), "Finished!");
+  EXPECT_EQ(Row(7), "");
+  EXPECT_EQ(CursorRow(), 8);
+  EXPECT_EQ(captured_, "") << "nothing goes to standard output";
+}
+
+TEST_F(SegmitDisplayTest, CounterReachesAnUnendedLastLine) {
+  Split("a\r\nb\r\nc", 2, 1);
+  EXPECT_EQ(Row(2), "Current line - 3     of FILE.TXT, with 2 total");
+  EXPECT_EQ(Row(3), "Output file  - FILE.002");
+}
+
+TEST_F(SegmitDisplayTest, EarlyEndShowsThePartReached) {
+  Split(
+      "\x1A"
+      "a\r\nb\r\nc\r\n",
+      3, 1);
+  EXPECT_EQ(Row(2), "Current line -       of FILE.TXT, with 3 total");
+  EXPECT_EQ(Row(3), "Output file  - FILE.001");
+  EXPECT_EQ(Row(4), "Finished!");
+}
+
+TEST_F(SegmitDisplayTest, CounterNeverRunsIntoOf) {
+  // 999,999 counted lines and an unended one: the counter reaches 1,000,000.
+  Split(std::string(999999, '\r') + "x", 2, 1);
+  EXPECT_EQ(Row(2), "Current line - 1000000of FILE.TXT, with 999999 total");
+}
+
+TEST_F(SegmitDisplayTest, KeepsTheBottomRowFreeWhenStartedThere) {
+  Split("a\r\nb\r\n", 2, 12, 60, 12);
+  // Every line end scrolled the window (rows 1 to 11), the status display
+  // with it; row 12 was never touched.
+  EXPECT_EQ(Row(6), "Counting lines in FILE.TXT - please stand by . . .");
+  EXPECT_EQ(Row(7), "Current line - 2     of FILE.TXT, with 2 total");
+  EXPECT_EQ(Row(8), "Output file  - FILE.002");
+  EXPECT_EQ(Row(9), "Finished!");
+  EXPECT_EQ(Row(10), "");
+  EXPECT_EQ(Row(11), "");
+  EXPECT_EQ(Row(12), "");
+  EXPECT_EQ(CursorRow(), 11);
+}
+
+TEST(SegmitCounterTest, AdvancesAsNumberText) {
+  LineCounter counter;
+  StartCounter(counter);
+  EXPECT_EQ(CounterText(counter), NumberText(0));
+  for (int32_t n = 1; n <= 1100000; ++n) {
+    AdvanceCounter(counter);
+    ASSERT_EQ(CounterText(counter), NumberText(n));
+  }
+}
+
+}  // namespace

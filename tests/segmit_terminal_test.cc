@@ -1,0 +1,74 @@
+// segmit in a real pseudo-terminal: the status display drawn beside the
+// console text, as a person sees it once the split is done.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/run_program.h"
+#include "tests/tmux_session.h"
+
+namespace {
+
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+void ExpectCleanTerminal(const PaneCapture& screen, int rows) {
+  EXPECT_TRUE(screen.cursorVisible);
+  EXPECT_FALSE(screen.alternateScreen);
+  EXPECT_EQ(screen.scrollTop, 0);
+  EXPECT_EQ(screen.scrollBottom, rows - 1);
+  EXPECT_EQ(screen.styledRows, screen.rows) << "no colours are left behind";
+}
+
+TEST(SegmitTerminal, ShowsTheFinalStatusBelowTheTextBefore) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  dir.Write("FILE.TXT", NumberedLines(100));
+  TmuxSession pane(80, 25, dir.path(),
+                   "printf 'before\\n'; " + ShellQuote(SEGMIT_PATH) + " file.txt 3");
+  ASSERT_TRUE(pane.WaitForEnd());
+  EXPECT_EQ(pane.exitStatus(), 0);
+  PaneCapture screen = pane.Capture();
+  SCOPED_TRACE(screen.Text());
+  ASSERT_EQ(screen.rows.size(), 25u);
+  EXPECT_EQ(screen.rows[0], "before");
+  EXPECT_EQ(screen.rows[1], "Counting lines in FILE.TXT - please stand by . . .");
+  EXPECT_EQ(screen.rows[2], "Current line - 100   of FILE.TXT, with 100 total");
+  EXPECT_EQ(screen.rows[3], "Output file  - FILE.003");
+  EXPECT_EQ(screen.rows[4], "Finished!");
+  for (int row = 5; row < 25; ++row) EXPECT_EQ(screen.rows[row], "") << row;
+  EXPECT_EQ(screen.cursorRow, 6);
+  EXPECT_EQ(screen.cursorColumn, 0);
+  ExpectCleanTerminal(screen, 25);
+}
+
+TEST(SegmitTerminal, ScrollsAboveTheBottomRowOnAFullScreen) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  dir.Write("FILE.TXT", NumberedLines(40));
+  // Twenty lines leave the cursor on the bottom row of a 15-row pane.
+  TmuxSession pane(60, 15, dir.path(),
+                   "for i in $(seq 1 20); do echo \"fill $i\"; done; " + ShellQuote(SEGMIT_PATH) +
+                       " file.txt 2");
+  ASSERT_TRUE(pane.WaitForEnd());
+  EXPECT_EQ(pane.exitStatus(), 0);
+  PaneCapture screen = pane.Capture();
+  SCOPED_TRACE(screen.Text());
+  ASSERT_EQ(screen.rows.size(), 15u);
+  // The text that was there moved up with the window, in one piece.
+  EXPECT_EQ(screen.rows[0], "fill 14");
+  EXPECT_EQ(screen.rows[8], "fill 20");
+  EXPECT_EQ(screen.rows[9], "Counting lines in FILE.TXT - please stand by . . .");
+  EXPECT_EQ(screen.rows[10], "Current line - 40     of FILE.TXT, with 40 total");
+  EXPECT_EQ(screen.rows[11], "Output file  - FILE.002");
+  EXPECT_EQ(screen.rows[12], "Finished!");
+  EXPECT_EQ(screen.rows[13], "");
+  EXPECT_EQ(screen.rows[14], "") << "the bottom row stays unused";
+  EXPECT_EQ(screen.cursorRow, 13);
+  ExpectCleanTerminal(screen, 15);
+}
+
+}  // namespace

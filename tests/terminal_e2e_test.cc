@@ -1,0 +1,140 @@
+// The programs in a real pseudo-terminal: what a person sees, and the state
+// the terminal is left in.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/run_program.h"
+#include "tests/tmux_session.h"
+
+namespace {
+
+const std::string kSegmit = ShellQuote(SEGMIT_PATH);
+// Prints the terminal's echo and canonical-input flags, one a line.
+const std::string kShowMode =
+    "stty -a | tr ' ' '\\n' | grep -x -e echo -e -echo -e icanon -e -icanon";
+
+class TerminalEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Nothing of a sequence, ours or the terminal's reply, shows as text.
+  static void ExpectNoSequenceText(const PaneCapture& screen) {
+    EXPECT_EQ(screen.Text().find('\x1b'), std::string::npos) << screen.Text();
+    EXPECT_FALSE(std::regex_search(screen.Text(), std::regex(R"(\[\d+;\d+R)")))
+        << "a cursor position reply was echoed:\n"
+        << screen.Text();
+  }
+
+  static void ExpectLeftClean(const PaneCapture& screen, int rows) {
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_EQ(screen.scrollTop, 0);
+    EXPECT_EQ(screen.scrollBottom, rows - 1);
+    EXPECT_FALSE(screen.alternateScreen);
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(TerminalEndToEndTest, UsageScreenShowsWhereTheCursorWasAndTheTerminalIsLeftClean) {
+  TmuxSession pane(80, 25, dir_.path(),
+                   "printf 'before\\n'; " + kSegmit + "; printf 'after\\n'; " + kShowMode);
+  ASSERT_TRUE(pane.WaitForEnd());
+  PaneCapture screen = pane.Capture();
+  SCOPED_TRACE(screen.Text());
+
+  // The usage screen starts on the row the shell left the cursor on.
+  EXPECT_EQ(screen.rows[0], "before");
+  EXPECT_EQ(screen.rows[1], "");
+  EXPECT_EQ(screen.rows[2], "Segmit text file splitter, v1.30");
+  EXPECT_EQ(screen.rows[6], "Usage:  SEGMIT textfile.ext parts");
+  EXPECT_EQ(screen.rows[15], "Existing output files will not be overwritten");
+  EXPECT_EQ(screen.styledRows[6], screen.rows[6]) << "console text is in default colours";
+  // Text printed afterwards starts in column 1 below the usage, in default
+  // colours, with echo and line input back on.
+  EXPECT_EQ(screen.rows[17], "after");
+  EXPECT_EQ(screen.styledRows[17], "after");
+  EXPECT_EQ(screen.rows[18], "icanon");
+  EXPECT_EQ(screen.rows[19], "echo");
+  EXPECT_EQ(screen.rows[24], "");
+  ExpectNoSequenceText(screen);
+  ExpectLeftClean(screen, 25);
+}
+
+TEST_F(TerminalEndToEndTest, BottomRowStaysUnusedWhenTheProgramStartsOnIt) {
+  // Eleven lines fill rows 1 to 11 of a 12-row pane; the cursor is left on the last row.
+  TmuxSession pane(60, 12, dir_.path(),
+                   "i=1; while [ $i -le 11 ]; do echo \"pre $i\"; i=$((i+1)); done; "
+                   "printf 'last row'; " +
+                       kSegmit + "; printf 'after'");
+  ASSERT_TRUE(pane.WaitForEnd());
+  PaneCapture screen = pane.Capture();
+  SCOPED_TRACE(screen.Text());
+
+  // The window of rows 1 to 11 scrolled; the shell's line on the bottom row stayed.
+  EXPECT_EQ(screen.rows[11], "last row");
+  EXPECT_EQ(screen.rows[7], "Output files will be named textfile.001, textfile.002, etc.");
+  EXPECT_EQ(screen.rows[8], "Existing output files will not be overwritten");
+  EXPECT_EQ(screen.rows[9], "");
+  EXPECT_EQ(screen.rows[10], "after");
+  EXPECT_EQ(screen.FindRow("pre "), -1) << "the old lines scrolled away with the window";
+  ExpectLeftClean(screen, 12);
+}
+
+TEST_F(TerminalEndToEndTest, HighBytesOfANameShowAsCodePage437Glyphs) {
+  // B0h, FEh and 7Fh in the name: shade, small square and house.
+  TmuxSession pane(80, 25, dir_.path(), kSegmit + " \"$(printf 'x\\260\\376\\177')\"");
+  ASSERT_TRUE(pane.WaitForEnd());
+  PaneCapture screen = pane.Capture();
+  SCOPED_TRACE(screen.Text());
+  int row = screen.FindRow("X\u2591\u25A0\u2302 not found!");
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(screen.styledRows[row], screen.rows[row]);
+  ExpectNoSequenceText(screen);
+}
+
+TEST_F(TerminalEndToEndTest, FatalReportTakesAnyKeyWithoutEchoingIt) {
+  // A control byte in the name is a bad file name: the report waits for a key.
+  // Ctrl-C is a key there, and the rest of an arrow key's bytes go with it.
+  for (const char* key : {"q", "C-c", "Up"}) {
+    SCOPED_TRACE(key);
+    TmuxSession pane(80, 25, dir_.path(),
+                     kSegmit + " \"$(printf 'a\\001')\"; printf 'after %s\\n' $?; " + kShowMode);
+    ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"));
+    // The report drops keys typed before its pause ends; a key dropped under
+    // load is typed again.
+    bool ended = false;
+    for (int tries = 0; tries < 5 && !ended; ++tries) {
+      pane.SendKeys({key});
+      ended = pane.WaitForEnd(3000);
+    }
+    ASSERT_TRUE(ended);
+    PaneCapture screen = pane.Capture();
+    SCOPED_TRACE(screen.Text());
+    int error = screen.FindRow("Error 64 occurred in module SEGMIT   at address ");
+    ASSERT_NE(error, -1);
+    EXPECT_EQ(screen.rows[error + 2], "Hit any key to return to system") << "no echo of the key";
+    EXPECT_EQ(screen.rows[error + 3], "after 255");
+    EXPECT_EQ(screen.rows[error + 4], "icanon");
+    EXPECT_EQ(screen.rows[error + 5], "echo");
+    ExpectNoSequenceText(screen);
+    ExpectLeftClean(screen, 25);
+  }
+}
+
+TEST_F(TerminalEndToEndTest, RedirectedOutputNeverReachesTheTerminal) {
+  TmuxSession pane(80, 25, dir_.path(),
+                   "printf 'before\\n'; " + kSegmit + " > out.txt; printf 'after\\n'");
+  ASSERT_TRUE(pane.WaitForEnd());
+  PaneCapture screen = pane.Capture();
+  EXPECT_EQ(screen.rows[0], "before");
+  EXPECT_EQ(screen.rows[1], "after") << screen.Text();
+  std::string out = dir_.Read("out.txt");
+  EXPECT_NE(out.find("Usage:  SEGMIT textfile.ext parts\r\n"), std::string::npos);
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no terminal sequence goes into a file";
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "tests/tmux_session.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// The pane's title carries the end of the command: tmux handles the pane's
+// output in order, so once the title shows, everything before it is drawn.
+constexpr const char* kEndTitle = "textutil-ended:";
+constexpr const char* kSession = "main";
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void SleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string MakePrivateDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/textutil-tmux.XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string PaneCapture::Text() const {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+int PaneCapture::FindRow(const std::string& text) const {
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (rows[r].find(text) != std::string::npos) return static_cast<int>(r);
+  return -1;
+}
+
+bool TmuxSession::Available() {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && access((dir + "/tmux").c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const std::string& command)
+    : rows_(rows) {
+  static int sessions = 0;
+  socketName_ = "textutil-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+  privateDir_ = MakePrivateDir();
+  std::string config = privateDir_ + "/tmux.conf";
+  std::string script = privateDir_ + "/pane.sh";
+  // No status line, so the pane is the whole window; sh whatever the user's shell.
+  WriteFile(config, "set -g status off\nset -g default-shell /bin/sh\nset -g history-limit 0\n");
+  WriteFile(script, "cd " + ShellQuote(dir) + " || exit 99\n" + command + "\nprintf '\\033]2;" +
+                        kEndTitle + "%s\\033\\\\' \"$?\"\nexec sleep 86400\n");
+  int code = -1;
+  Tmux({"-f", config, "new-session", "-d", "-s", kSession, "-x", std::to_string(columns), "-y",
+        std::to_string(rows), "-c", dir, "sh " + ShellQuote(script)},
+       &code);
+  if (code != 0) throw std::runtime_error("tmux new-session failed");
+  socketPath_ = Tmux({"display-message", "-p", "-t", kSession, "#{socket_path}"});
+  while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
+}
+
+TmuxSession::~TmuxSession() {
+  Tmux({"kill-server"});
+  if (!socketPath_.empty()) unlink(socketPath_.c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(privateDir_, ignored);
+}
+
+std::string TmuxSession::Tmux(const std::vector<std::string>& args, int* exitCode) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    // A test run from inside tmux must not talk to that tmux.
+    unsetenv("TMUX");
+    unsetenv("TMUX_PANE");
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(out[1], 1);
+    dup2(devnull, 2);
+    close(out[0]);
+    std::vector<std::string> all = {"tmux", "-u", "-L", socketName_};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp("tmux", argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (exitCode != nullptr) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return text;
+}
+
+bool TmuxSession::WaitForEnd(int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 20) {
+    int code = 0;
+    std::string title = Tmux({"display-message", "-p", "-t", kSession, "#{pane_title}"}, &code);
+    if (code != 0) return false;  // the pane, or the server, is gone
+    size_t at = title.find(kEndTitle);
+    if (at != std::string::npos) {
+      exitStatus_ = std::atoi(title.c_str() + at + std::string(kEndTitle).size());
+      return true;
+    }
+    SleepMs(20);
+  }
+  return false;
+}
+
+bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 20) {
+    if (Tmux({"capture-pane", "-p", "-t", kSession}).find(text) != std::string::npos) return true;
+    SleepMs(20);
+  }
+  return false;
+}
+
+void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", kSession};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Tmux(args);
+}
+
+PaneCapture TmuxSession::Capture() {
+  PaneCapture capture;
+  capture.rows = SplitLines(Tmux({"capture-pane", "-p", "-t", kSession}));
+  capture.styledRows = SplitLines(Tmux({"capture-pane", "-p", "-e", "-t", kSession}));
+  capture.rows.resize(static_cast<size_t>(rows_));
+  capture.styledRows.resize(static_cast<size_t>(rows_));
+  std::istringstream state(Tmux({"display-message", "-p", "-t", kSession,
+                                 "#{cursor_y} #{cursor_x} #{cursor_flag} #{scroll_region_upper} "
+                                 "#{scroll_region_lower} #{alternate_on}"}));
+  int visible = 0, alternate = 0;
+  state >> capture.cursorRow >> capture.cursorColumn >> visible >> capture.scrollTop >>
+      capture.scrollBottom >> alternate;
+  capture.cursorVisible = visible == 1;
+  capture.alternateScreen = alternate == 1;
+  return capture;
+}

@@ -1,0 +1,65 @@
+// Runs a command in a real pseudo-terminal, a detached tmux pane of a chosen
+// size on a private server, and reads the screen back, for end-to-end tests
+// of what the programs show.
+//
+//   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+//   TmuxSession pane(80, 25, dir.path(), ShellQuote(SEGMIT_PATH) + " notes.txt 3");
+//   ASSERT_TRUE(pane.WaitForEnd());
+//   PaneCapture screen = pane.Capture();
+#pragma once
+
+#include <string>
+#include <vector>
+
+// `text` as one word for sh, whatever it holds.
+std::string ShellQuote(const std::string& text);
+
+// What a pane shows at one moment.
+struct PaneCapture {
+  std::vector<std::string> rows;        // one per pane row, UTF-8, trailing blanks removed
+  std::vector<std::string> styledRows;  // the same with tmux's SGR sequences for the colours
+  int cursorRow = -1;                   // 0-based
+  int cursorColumn = -1;
+  bool cursorVisible = false;
+  int scrollTop = -1;  // the pane's scrolling region, 0-based rows
+  int scrollBottom = -1;
+  bool alternateScreen = false;
+
+  std::string Text() const;                    // the rows joined with line feeds
+  int FindRow(const std::string& text) const;  // first row holding `text`, or -1
+};
+
+class TmuxSession {
+ public:
+  // True when a tmux program is on the PATH.
+  static bool Available();
+
+  // Starts a pane of `columns` x `rows` running `command`, a line of sh, in
+  // the folder `dir`. The pane stays open after the command ended.
+  TmuxSession(int columns, int rows, const std::string& dir, const std::string& command);
+  ~TmuxSession();  // kills the private server
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Waits until the command ended and all it wrote reached the pane; false on
+  // timeout. The command's exit status is then exitStatus().
+  bool WaitForEnd(int timeoutMs = 20000);
+  int exitStatus() const { return exitStatus_; }
+
+  // Waits until `text` shows somewhere in the pane; false on timeout.
+  bool WaitForText(const std::string& text, int timeoutMs = 20000);
+
+  // Types keys, by tmux key names ("q", "Enter", "C-c").
+  void SendKeys(const std::vector<std::string>& keys);
+
+  PaneCapture Capture();
+
+ private:
+  std::string Tmux(const std::vector<std::string>& args, int* exitCode = nullptr);
+
+  std::string socketName_;
+  std::string socketPath_;
+  std::string privateDir_;  // configuration and the pane's script
+  int rows_ = 0;
+  int exitStatus_ = -1;
+};
