@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -127,18 +128,20 @@ Measure Run(const std::vector<std::string>& argv, const std::string& dir, const 
   return measure;
 }
 
-// tr's two sets, taken from the folding itself: every high byte in octal,
-// and what it folds to.
+// tr's two sets, taken from the folding itself: every high byte, and what
+// it folds to.
 void MakeTrSets(std::string& from, std::string& to) {
   std::string high;
   for (int byte = 0x80; byte <= 0xFF; ++byte) high += static_cast<char>(byte);
   std::string folded = high;
   FoldHighChars(folded);
+  // Octal on both sides, so a "-" in the folded set is no range.
   for (int i = 0; i < 128; ++i) {
     char octal[8];
     std::snprintf(octal, sizeof octal, "\\%03o", 0x80 + i);
     from += octal;
-    to += folded[static_cast<size_t>(i)];
+    std::snprintf(octal, sizeof octal, "\\%03o", static_cast<uint8_t>(folded[i]));
+    to += octal;
   }
 }
 
@@ -190,8 +193,13 @@ int main(int argc, char** argv) {
     MakeTrSets(from, to);
     Measure lowfold, tr;
     for (int round = 0; round < kRounds; ++round) {
+      // Each tool starts with no output file and no dirty pages of the other
+      // tool's output still waiting to be written back.
       std::filesystem::remove(output);
+      sync();
       lowfold = Best(lowfold, Run({LOWFOLD_PATH, "BENCH.DOC"}, dir, "", ""));
+      std::filesystem::remove(trOutput);
+      sync();
       tr = Best(tr, Run({"tr", from, to}, dir, input, trOutput));
     }
     std::printf("input: %lld bytes of code page 437 text, best of %d rounds\n\n", bytes, kRounds);

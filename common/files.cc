@@ -151,16 +151,17 @@ int DepthOf(const std::string& hostDirectory) {
 // Where the name starts on the host: 0, or 64 when its ".." steps climb
 // above the root.
 int StartDirectory(const DosPath& path, std::string& directory) {
-  if (path.fromRoot) {
-    directory = "/";
-    return 0;
+  // Built fresh and swapped in: assigning short literals trips a false
+  // -Wrestrict warning of GCC 12 at -O3.
+  std::string start(path.fromRoot ? "/" : ".");
+  if (!path.fromRoot && path.climb > 0) {
+    std::string working;
+    if (Host().WorkingDirectory(working) == 0 && path.climb > DepthOf(working)) return 64;
+    std::string up("..");
+    for (int i = 1; i < path.climb; ++i) up += "/..";
+    start.swap(up);
   }
-  directory = ".";
-  if (path.climb == 0) return 0;
-  std::string working;
-  if (Host().WorkingDirectory(working) == 0 && path.climb > DepthOf(working)) return 64;
-  directory = "..";
-  for (int i = 1; i < path.climb; ++i) directory += "/..";
+  directory.swap(start);
   return 0;
 }
 

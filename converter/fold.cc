@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -31,15 +32,20 @@ constexpr std::array<char, 128> MakeFoldTable() {
 }
 
 constexpr std::array<char, 128> kFoldTable = MakeFoldTable();
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// The byte itself below 80h, else its table entry, chosen by a mask.
+inline void FoldByte(char& c) {
+  const uint8_t byte = static_cast<uint8_t>(c);
+  const uint8_t high = static_cast<uint8_t>(-(byte >> 7));  // FFh for 80h and above
+  const uint8_t folded = static_cast<uint8_t>(kFoldTable[byte & 0x7F]);
+  c = static_cast<char>((byte & ~high) | (folded & high));
+}
 
 }  // namespace
 
 void FoldHighChars(std::string& line) {
-  // Straight over the string's own bytes: no copy, no allocation.
   char* bytes = line.data();
   const size_t size = line.size();
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t byte = static_cast<uint8_t>(bytes[i]);
-    bytes[i] = byte < 0x80 ? bytes[i] : kFoldTable[byte & 0x7F];
-  }
+  for (size_t i = 0; i < size; ++i) FoldByte(bytes[i]);
 }

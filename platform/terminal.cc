@@ -288,8 +288,8 @@ bool FindCursorReply(const std::string& bytes, int& row, int& column) {
   return false;
 }
 
-// Asks the terminal where its cursor is. Echo is off already, so the reply
-// never shows; it is read here and not left on the input.
+// Asks the terminal where its cursor is, with echo off so the reply never
+// shows; the reply is read here, not left on the input.
 bool AskCursorPosition(int& row, int& column) {
   termios quiet = mirror.saved;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
@@ -397,9 +397,10 @@ bool OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorColumn) {
       cursorColumn = std::clamp(column, 0, columns - 1);
     }
     // Keys typed during the run must not echo into the mirrored screen (nor
-    // a late reply); the line discipline is kept otherwise.
+    // a late reply), and Ctrl-C is a key, not a signal to a calling script;
+    // the line discipline is kept otherwise.
     termios run = mirror.saved;
-    run.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    run.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ISIG);
     tcsetattr(tty, TCSANOW, &run);
   }
   StartMirror(1, columns, rows, cursorRow, cursorColumn);
@@ -435,9 +436,12 @@ void CloseTerminal() {
   mirror.open = false;
   callsUntilLook = kClosedSkip;
   if (mirror.ttyFd >= 0) {
-    // Drops what was typed or answered during the run, then puts the mode back.
-    if (mirror.haveSaved) tcsetattr(mirror.ttyFd, TCSAFLUSH, &mirror.saved);
-    tcflush(mirror.ttyFd, TCIFLUSH);
+    // Drops what was typed or answered during the run, then puts the mode
+    // back; a run in the background never changed either.
+    if (mirror.haveSaved) {
+      tcsetattr(mirror.ttyFd, TCSAFLUSH, &mirror.saved);
+      tcflush(mirror.ttyFd, TCIFLUSH);
+    }
     close(mirror.ttyFd);
     mirror.ttyFd = -1;
   }

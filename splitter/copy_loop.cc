@@ -3,6 +3,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "platform/screen.h"
 #include "platform/terminal.h"
 #include "splitter/screen_writer.h"
 #include "splitter/segmit.h"
@@ -18,13 +19,23 @@ constexpr size_t kCounterField = 7;  // columns 15 to 21, before "of"
 
 struct StatusDisplay {
   std::string statusLine;
-  int partRow = 0;  // the "Output file  -" row; the status line is above it
+  int statusRow = 0;
+  int partRow = 0;  // the "Output file  -" row
   LineCounter counter;
 };
 
+// A long file name makes the console wrap the status line; it then starts
+// more than one row above the part name.
+int StatusRow(const std::string& statusLine, int partRow) {
+  int columns = platform::VideoColumns();
+  int rows = static_cast<int>((statusLine.size() + static_cast<size_t>(columns) - 1) /
+                              static_cast<size_t>(columns));
+  return partRow - std::max(rows, 1);
+}
+
 void ShowNextCount(StatusDisplay& display) {
   AdvanceCounter(display.counter);
-  PrintAt(CounterText(display.counter), display.partRow - 1, kCounterColumn, kGrey);
+  PrintAt(CounterText(display.counter), display.statusRow, kCounterColumn, kGrey);
 }
 
 // Copies the input to the parts; returns when the input or the plan ends.
@@ -36,7 +47,7 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
   std::string line;  // one buffer for every line
   for (int32_t part = 1; part <= parts; ++part) {
     OpenFile(partNames[static_cast<size_t>(part - 1)], kPartChannel, FileMode::kOutput);
-    PrintAt(display.statusLine, display.partRow - 1, 1, kGrey);
+    PrintAt(display.statusLine, display.statusRow, 1, kGrey);
     PrintAt(partNames[static_cast<size_t>(part - 1)], display.partRow, kPartNameColumn, kGrey);
     if (AtEnd(kInputChannel)) break;
     SetFilePosition(kInputChannel, nextPosition);
@@ -109,6 +120,7 @@ void CopyParts(const std::string& fileName, const std::vector<std::string>& part
   PrintLine(display.statusLine);
   Print("Output file  -");
   display.partRow = CursorRow();
+  display.statusRow = StatusRow(display.statusLine, display.partRow);
   OpenFile(fileName, kInputChannel, FileMode::kLineInput);
   CopyLines(partNames, totalLines, display);
   // The last count and part name reach the terminal before the closing words.

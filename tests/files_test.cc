@@ -65,9 +65,12 @@ class FilesTest : public ::testing::Test {
     platform::UseTestConsole(true, true, &out_);
     StartConsole();
     SetModuleName("SEGMIT  ");
+    // An unexpected fatal end fails the test instead of ending the run.
+    platform::SetExitHook(ThrowProgramExited);
   }
   void TearDown() override {
     CloseAllFiles();
+    platform::SetExitHook(nullptr);
     platform::UseHostFiles(nullptr);
     platform::UseTestConsole(true, true, nullptr);
     ASSERT_EQ(chdir(saved_.c_str()), 0);
@@ -77,7 +80,12 @@ class FilesTest : public ::testing::Test {
   // does not end the program that way.
   int FatalNumber(const std::function<void()>& body) {
     out_.clear();
-    if (ExitCodeOf(body) != 255) return -1;
+    try {
+      body();
+      return -1;
+    } catch (const ProgramExited& exited) {
+      if (exited.code != 255) return -1;
+    }
     size_t at = out_.find("Error ");
     if (at == std::string::npos) return -1;
     return std::atoi(out_.substr(at + 6, 2).c_str());
@@ -96,6 +104,7 @@ class FilesTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
+  FaultyHostFiles host_;  // for tests that watch or break host calls
   std::string saved_;
   std::string out_;
 };
@@ -231,8 +240,8 @@ TEST_F(FilesTest, BlockReadsAt8192ByteBoundaries) {
   ReadBlock(1, 5, empty);  // nothing happens
   EXPECT_EQ(FilePosition(1), 10001);
   block.assign(3, '?');
-  ReadBlock(1, 2, block);  // back again: no longer at end
-  EXPECT_EQ(block, bytes.substr(1, 3));
+  ReadBlock(1, 1, block);  // back to the start: no longer at end
+  EXPECT_EQ(block, bytes.substr(0, 3));
   EXPECT_FALSE(AtEnd(1));
   CloseFiles({1});
 }
@@ -279,15 +288,14 @@ TEST_F(FilesTest, OldContentsGoAtTheFirstWriteOutOrAtClose) {
 }
 
 TEST_F(FilesTest, LongTextsAreWrittenStraightFromTheText) {
-  FaultyHostFiles host;
-  platform::UseHostFiles(&host);
+  platform::UseHostFiles(&host_);
   std::string big(70000, 'b');
   OpenFile("out.txt", 2, FileMode::kOutput);
   WriteLine(2, "a");
   WriteLine(2, big);
   CloseFiles({2});
   std::vector<size_t> writes;
-  for (const auto& call : host.calls())
+  for (const auto& call : host_.calls())
     if (call.what == HostCall::kWrite) writes.push_back(call.count);
   EXPECT_EQ(writes, (std::vector<size_t>{3, 70000, 2}));
   EXPECT_EQ(dir_.Read("OUT.TXT"), "a\r\n" + big + "\r\n");
@@ -503,9 +511,8 @@ TEST_F(FilesTest, PositionsBeyond32BitsAreFatal) {
 }
 
 TEST_F(FilesTest, ShortWriteIsDiskFullAndKeepsWhatReachedTheFile) {
-  FaultyHostFiles host;
-  platform::UseHostFiles(&host);
-  host.ShortenWrite(1000);
+  platform::UseHostFiles(&host_);
+  host_.ShortenWrite(1000);
   OpenFile("out.txt", 2, FileMode::kOutput);
   std::string expected;
   EXPECT_EQ(FatalNumber([&] {
@@ -574,7 +581,7 @@ TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {
       {HostCall::kSeek, EINVAL, 1, setPosition, 63},
   };
   for (const auto& c : cases) {
-    FaultyHostFiles host;
+    FaultyHostFiles host;  // fresh faults and log for every row
     platform::UseHostFiles(&host);
     host.FailCall(c.call, c.error, c.nth);
     EXPECT_EQ(FatalNumber(c.body), c.number) << c.error << " on call " << static_cast<int>(c.call);
@@ -588,22 +595,21 @@ TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {
 
 TEST_F(FilesTest, BlockModeFallsBackToLesserAccess) {
   dir_.Write("a.txt", "abc");
-  FaultyHostFiles host;
-  platform::UseHostFiles(&host);
-  host.FailCall(HostCall::kOpen, EACCES, 1);
-  host.FailCall(HostCall::kOpen, EACCES, 2);
+  platform::UseHostFiles(&host_);
+  host_.FailCall(HostCall::kOpen, EACCES, 1);
+  host_.FailCall(HostCall::kOpen, EACCES, 2);
   OpenFile("a.txt", 1, FileMode::kBlock);
   std::string block(3, ' ');
   ReadBlock(1, 1, block);
   EXPECT_EQ(block, "abc");
   std::vector<HostAccess> tried;
-  for (const auto& call : host.calls())
+  for (const auto& call : host_.calls())
     if (call.what == HostCall::kOpen) tried.push_back(call.access);
   EXPECT_EQ(tried, (std::vector<HostAccess>{HostAccess::kReadWrite, HostAccess::kWrite,
                                             HostAccess::kRead}));
   CloseFiles({1});
 
-  for (int nth = 1; nth <= 3; ++nth) host.FailCall(HostCall::kOpen, EACCES, nth);
+  for (int nth = 1; nth <= 3; ++nth) host_.FailCall(HostCall::kOpen, EACCES, nth);
   EXPECT_EQ(FatalNumber([] { OpenFile("a.txt", 1, FileMode::kBlock); }), 75);
 }
 

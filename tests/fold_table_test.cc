@@ -57,6 +57,13 @@ TEST(FoldHighChars, ShapesOfFramesAndBlocks) {
       {Bytes({0xFE, 0xFF}), "++"},                // small square, no-break space
       {Bytes({0x1A, 0x0C, 0x09, 0x00, 0x7F}), Bytes({0x1A, 0x0C, 0x09, 0x00, 0x7F})},
       {"Plain 7-bit text ~ stays.", "Plain 7-bit text ~ stays."},
+      // High bytes first and last in an 8-byte stretch, 7-bit ones between,
+      // and one in a short tail.
+      {"\xDB"
+       "abcdef\xDC"
+       "12345678"
+       "xy\xC4",
+       "|abcdef|12345678xy-"},
       {"", ""},
   };
   for (auto& c : cases) {

@@ -2,6 +2,7 @@
 // its counter and the part name, and the console text around them.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -53,19 +54,19 @@ class SegmitDisplayTest : public ::testing::Test {
   }
   // Splits FILE.TXT as the main routine would from the "Counting lines" on,
   // with the console cursor at the start of the 1-based row.
-  void Split(const std::string& input, int16_t parts, int startRow, int columns = 80,
-             int rows = 25) {
-    dir_.Write("FILE.TXT", input);
+  void Split(const std::string& input, int16_t parts, int startRow, int columns = 80, int rows = 25,
+             const std::string& name = "FILE.TXT") {
+    dir_.Write(name, input);
     platform::ResetScreen(columns, rows, startRow - 1, 0,
                           platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(false, true, &captured_);
     StartConsole();
     ResetDisplayDetection();
-    Print("Counting lines in FILE.TXT - please stand by . . . ");
-    int32_t totalLines = CountLines("FILE.TXT");
+    Print("Counting lines in " + name + " - please stand by . . . ");
+    int32_t totalLines = CountLines(name);
     std::vector<std::string> names;
-    MakePartNames(names, parts, "FILE.TXT");
-    CopyParts("FILE.TXT", names, totalLines);
+    MakePartNames(names, parts, name);
+    CopyParts(name, names, totalLines);
   }
   rlimit oldLimit_{};
   ScratchDir dir_;
@@ -120,6 +121,23 @@ TEST_F(SegmitDisplayTest, KeepsTheBottomRowFreeWhenStartedThere) {
   EXPECT_EQ(Row(11), "");
   EXPECT_EQ(Row(12), "");
   EXPECT_EQ(CursorRow(), 11);
+}
+
+TEST_F(SegmitDisplayTest, WrappedStatusLineIsRedrawnWhereItStands) {
+  const std::string name = "SUBDIR01/SUBDIR02/SUBDIR03/SUBDIR04/FILE.TXT";
+  ASSERT_EQ(mkdir(dir_.Join("SUBDIR01").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir_.Join("SUBDIR01/SUBDIR02").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir_.Join("SUBDIR01/SUBDIR02/SUBDIR03").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir_.Join("SUBDIR01/SUBDIR02/SUBDIR03/SUBDIR04").c_str(), 0755), 0);
+  Split("a\r\nb\r\n", 2, 1, 80, 25, name);
+  // Both console lines are longer than a row; the status line's 82
+  // characters leave two on its second row.
+  EXPECT_EQ(Row(2), " . . .");
+  EXPECT_EQ(Row(3),
+            "Current line - 2     of SUBDIR01/SUBDIR02/SUBDIR03/SUBDIR04/FILE.TXT, with 2 tot");
+  EXPECT_EQ(Row(4), "al");
+  EXPECT_EQ(Row(5), "Output file  - SUBDIR01/SUBDIR02/SUBDIR03/SUBDIR04/FILE.002");
+  EXPECT_EQ(Row(6), "Finished!");
 }
 
 TEST(SegmitCounterTest, AdvancesAsNumberText) {

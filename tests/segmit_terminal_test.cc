@@ -59,12 +59,13 @@ TEST(SegmitTerminal, ScrollsAboveTheBottomRowOnAFullScreen) {
   SCOPED_TRACE(screen.Text());
   ASSERT_EQ(screen.rows.size(), 15u);
   // The text that was there moved up with the window, in one piece.
-  EXPECT_EQ(screen.rows[0], "fill 14");
-  EXPECT_EQ(screen.rows[8], "fill 20");
-  EXPECT_EQ(screen.rows[9], "Counting lines in FILE.TXT - please stand by . . .");
-  EXPECT_EQ(screen.rows[10], "Current line - 40     of FILE.TXT, with 40 total");
-  EXPECT_EQ(screen.rows[11], "Output file  - FILE.002");
-  EXPECT_EQ(screen.rows[12], "Finished!");
+  EXPECT_EQ(screen.rows[0], "fill 13");
+  EXPECT_EQ(screen.rows[7], "fill 20");
+  EXPECT_EQ(screen.rows[8], "Counting lines in FILE.TXT - please stand by . . .");
+  EXPECT_EQ(screen.rows[9], "Current line - 40    of FILE.TXT, with 40 total");
+  EXPECT_EQ(screen.rows[10], "Output file  - FILE.002");
+  EXPECT_EQ(screen.rows[11], "Finished!");
+  EXPECT_EQ(screen.rows[12], "");
   EXPECT_EQ(screen.rows[13], "");
   EXPECT_EQ(screen.rows[14], "") << "the bottom row stays unused";
   EXPECT_EQ(screen.cursorRow, 13);

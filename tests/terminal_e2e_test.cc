@@ -104,14 +104,9 @@ TEST_F(TerminalEndToEndTest, FatalReportTakesAnyKeyWithoutEchoingIt) {
     TmuxSession pane(80, 25, dir_.path(),
                      kSegmit + " \"$(printf 'a\\001')\"; printf 'after %s\\n' $?; " + kShowMode);
     ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"));
-    // The report drops keys typed before its pause ends; a key dropped under
-    // load is typed again.
-    bool ended = false;
-    for (int tries = 0; tries < 5 && !ended; ++tries) {
-      pane.SendKeys({key});
-      ended = pane.WaitForEnd(3000);
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(pane.WaitForKeyWait());
+    pane.SendKeys({key});
+    ASSERT_TRUE(pane.WaitForEnd());
     PaneCapture screen = pane.Capture();
     SCOPED_TRACE(screen.Text());
     int error = screen.FindRow("Error 64 occurred in module SEGMIT   at address ");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,15 +86,21 @@ TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const st
   privateDir_ = MakePrivateDir();
   std::string config = privateDir_ + "/tmux.conf";
   std::string script = privateDir_ + "/pane.sh";
-  // No status line, so the pane is the whole window; sh whatever the user's shell.
+  // No status line, so the pane is the whole window; sh whatever the user's
+  // shell. The pane lingers after the command for the capture, but not for
+  // ever if a test dies before it kills the server.
   WriteFile(config, "set -g status off\nset -g default-shell /bin/sh\nset -g history-limit 0\n");
   WriteFile(script, "cd " + ShellQuote(dir) + " || exit 99\n" + command + "\nprintf '\\033]2;" +
-                        kEndTitle + "%s\\033\\\\' \"$?\"\nexec sleep 86400\n");
+                        kEndTitle + "%s\\033\\\\' \"$?\"\nexec sleep 900\n");
   int code = -1;
   Tmux({"-f", config, "new-session", "-d", "-s", kSession, "-x", std::to_string(columns), "-y",
         std::to_string(rows), "-c", dir, "sh " + ShellQuote(script)},
        &code);
-  if (code != 0) throw std::runtime_error("tmux new-session failed");
+  if (code != 0) {
+    std::error_code ignored;
+    std::filesystem::remove_all(privateDir_, ignored);
+    throw std::runtime_error("tmux new-session failed");
+  }
   socketPath_ = Tmux({"display-message", "-p", "-t", kSession, "#{socket_path}"});
   while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
 }
@@ -107,18 +114,19 @@ TmuxSession::~TmuxSession() {
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args, int* exitCode) {
   int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  // Close-on-exec: the server that tmux forks must not hold the pipe open, or
+  // reading its output would never end.
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     // A test run from inside tmux must not talk to that tmux.
     unsetenv("TMUX");
     unsetenv("TMUX_PANE");
-    int devnull = open("/dev/null", O_RDWR);
+    int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
     dup2(devnull, 0);
     dup2(out[1], 1);
     dup2(devnull, 2);
-    close(out[0]);
     std::vector<std::string> all = {"tmux", "-u", "-L", socketName_};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -164,6 +172,21 @@ bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) {
     SleepMs(20);
   }
   return false;
+}
+
+bool TmuxSession::WaitForKeyWait(int timeoutMs) {
+  std::string tty = Tmux({"display-message", "-p", "-t", kSession, "#{pane_tty}"});
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool waiting = false;
+  for (int waited = 0; waited <= timeoutMs && !waiting; waited += 10) {
+    termios mode{};
+    waiting = tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ICANON) == 0;
+    if (!waiting) SleepMs(10);
+  }
+  close(fd);
+  return waiting;
 }
 
 void TmuxSession::SendKeys(const std::vector<std::string>& keys) {

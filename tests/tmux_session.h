@@ -49,6 +49,11 @@ class TmuxSession {
   // Waits until `text` shows somewhere in the pane; false on timeout.
   bool WaitForText(const std::string& text, int timeoutMs = 20000);
 
+  // Waits until the program in the pane reads single keys (the pane's
+  // terminal has line input switched off), as during a key wait; false on
+  // timeout. Keys sent then are not lost to a discard of typed-ahead input.
+  bool WaitForKeyWait(int timeoutMs = 20000);
+
   // Types keys, by tmux key names ("q", "Enter", "C-c").
   void SendKeys(const std::vector<std::string>& keys);
 
