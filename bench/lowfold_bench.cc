@@ -1,6 +1,7 @@
 // Converts a generated code page 437 file of at least 200 MB with lowfold and
 // with `tr` doing the same byte mapping, in the same run, and prints the
-// times, their ratio and each tool's peak memory.
+// times (wall, user, system), their ratio, each tool's peak memory and
+// whether the two outputs agree byte for byte.
 //
 // Usage: lowfold_bench [MiB]   (default 256)
 #include <fcntl.h>
@@ -23,10 +24,12 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 struct Measure {
-  double seconds = 0;
+  double seconds = 0;  // wall time
+  double userSeconds = 0;
+  double systemSeconds = 0;
   long peakKib = 0;
   int exitCode = -1;
 };
@@ -35,6 +38,15 @@ std::string Repeat(const std::string& piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;
   return text;
+}
+
+// left + middle + right, built by appending (GCC 12 warns falsely about
+// a literal + std::string under -O3).
+std::string Join3(const char* left, const std::string& middle, const char* right) {
+  std::string line(left);
+  line += middle;
+  line += right;
+  return line;
 }
 
 // One line of a typical DOS document: frames of single and double lines,
@@ -63,24 +75,25 @@ std::string MakeLine(std::mt19937& random) {
   }
   switch (random() % 8) {
     case 0:
-      return "\xC9" + Repeat("\xCD", width) + "\xBB";
+      return Join3("\xC9", Repeat("\xCD", width), "\xBB");
     case 1:
-      return "\xBA " + words + "\xBA";
+      return Join3("\xBA ", words, "\xBA");
     case 2:
-      return "\xC8" + Repeat("\xCD", width) + "\xBC";
+      return Join3("\xC8", Repeat("\xCD", width), "\xBC");
     case 3:
-      return "\xDA\xC4\xC4\xC2" + Repeat("\xC4", width) + "\xBF";
+      return Join3("\xDA\xC4\xC4\xC2", Repeat("\xC4", width), "\xBF");
     case 4:
-      return "\xB3 " + words + "\xB3 " + Repeat("\xB0\xB1\xB2\xDB", width / 8) + "\xDC\xDF";
+      return Join3("\xB3 ", words + "\xB3 " + Repeat("\xB0\xB1\xB2\xDB", width / 8), "\xDC\xDF");
     case 5:
       return "";
     default:
-      return "The quick brown fox jumps over the lazy dog, " + words + "and ASCII text.";
+      return Join3("The quick brown fox jumps over the lazy dog, ", words, "and ASCII text.");
   }
 }
 
-// Writes at least `bytes` bytes of CR LF lines; returns the exact size.
-long long WriteSample(const std::string& path, long long bytes) {
+// Writes at least `bytes` bytes of CR LF lines; returns the exact size and
+// counts the bytes of 80h and above.
+long long WriteSample(const std::string& path, long long bytes, long long& highBytes) {
   std::mt19937 random(437);
   std::vector<std::string> pool;
   for (int i = 0; i < 4096; ++i) pool.push_back(MakeLine(random) + "\r\n");
@@ -92,6 +105,7 @@ long long WriteSample(const std::string& path, long long bytes) {
     chunk.clear();
     while (chunk.size() < (1 << 20)) chunk += pool[random() % pool.size()];
     if (std::fwrite(chunk.data(), 1, chunk.size(), out) != chunk.size()) break;
+    for (char c : chunk) highBytes += static_cast<uint8_t>(c) >= 0x80;
     written += static_cast<long long>(chunk.size());
   }
   if (std::fclose(out) != 0) return -1;
@@ -123,6 +137,8 @@ Measure Run(const std::vector<std::string>& argv, const std::string& dir, const 
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  measure.userSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6;
+  measure.systemSeconds = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
   measure.peakKib = usage.ru_maxrss;
   measure.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return measure;
@@ -167,7 +183,8 @@ Measure Best(const Measure& a, const Measure& b) {
 }
 
 void PrintRow(const char* tool, const Measure& m, long long bytes) {
-  std::printf("%-8s %10.3f %12.1f %14ld\n", tool, m.seconds, bytes / m.seconds / 1e6, m.peakKib);
+  std::printf("%-8s %10.3f %8.3f %8.3f %10.1f %14ld\n", tool, m.seconds, m.userSeconds,
+              m.systemSeconds, bytes / m.seconds / 1e6, m.peakKib);
 }
 
 }  // namespace
@@ -183,7 +200,8 @@ int main(int argc, char** argv) {
   const std::string input = dir + "/BENCH.DOC";
   const std::string output = dir + "/BENCH.TXT";
   const std::string trOutput = dir + "/TR.OUT";
-  const long long bytes = WriteSample(input, mib << 20);
+  long long highBytes = 0;
+  const long long bytes = WriteSample(input, mib << 20, highBytes);
   int result = 0;
   if (bytes <= 0) {
     std::fprintf(stderr, "cannot write the sample file\n");
@@ -202,8 +220,11 @@ int main(int argc, char** argv) {
       sync();
       tr = Best(tr, Run({"tr", from, to}, dir, input, trOutput));
     }
-    std::printf("input: %lld bytes of code page 437 text, best of %d rounds\n\n", bytes, kRounds);
-    std::printf("%-8s %10s %12s %14s\n", "tool", "seconds", "MB/s", "peak RSS KiB");
+    std::printf("input: %lld bytes of code page 437 text, %.0f%% of them 80h or above\n", bytes,
+                100.0 * static_cast<double>(highBytes) / static_cast<double>(bytes));
+    std::printf("best of %d rounds\n\n", kRounds);
+    std::printf("%-8s %10s %8s %8s %10s %14s\n", "tool", "wall s", "user s", "sys s", "MB/s",
+                "peak RSS KiB");
     PrintRow("lowfold", lowfold, bytes);
     PrintRow("tr", tr, bytes);
     std::printf("\nlowfold / tr time: %.2f\n", lowfold.seconds / tr.seconds);

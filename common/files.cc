@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -25,6 +26,7 @@ constexpr int kLastChannel = 255;
 // old, for gigabyte files, while positions, the moment old contents go, and
 // straight writes of long texts behave as with the small buffer.
 constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kBufferSlack = 8;  // one word for the line reader's scan
 constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max();
 constexpr char kCr = 0x0D;
 constexpr char kLf = 0x0A;
@@ -35,14 +37,16 @@ struct Channel {
   int handle = -1;
   uint64_t device = 0;  // the host file's identity, to refuse a second opening
   uint64_t inode = 0;
-  // Line input and output: kBufferSize bytes, plus one for the stop byte
+  // Line input and output: kBufferSize bytes, plus slack for the stop byte
   // that ends the line reader's scan at the end of the data.
   std::unique_ptr<char[]> buffer;
   size_t fill = 0;
   size_t index = 0;
-  int64_t start = 0;        // line input: file offset of buffer[0]; output: bytes stored
-  bool dataEnded = false;   // line input: physical end or the first 1Ah reached
-  bool emptied = false;     // output: old contents discarded
+  int64_t start = 0;       // line input: file offset of buffer[0]; output: bytes stored
+  bool dataEnded = false;  // line input: physical end or the first 1Ah reached
+  bool emptied = false;    // output: old contents discarded (nothing to discard on a device)
+  bool regular = true;     // a regular file, not a device or pipe
+  bool characterDevice = false;
   int64_t blockOffset = 0;  // block: 0-based position of the next byte
   int64_t hostOffset = 0;   // block: where the host file pointer stands
   bool blockAtEnd = false;  // block: the last read came up short
@@ -50,14 +54,30 @@ struct Channel {
 
 std::array<std::unique_ptr<Channel>, kLastChannel + 1> channels;
 
-// Bytes that end a run of ordinary line bytes: CR, LF and NUL. 1Ah never
-// reaches the scan, since a read-ahead ends at the first one.
-constexpr std::array<bool, 256> MakeRunStops() {
-  std::array<bool, 256> stops{};
-  stops[0] = stops[static_cast<unsigned char>(kCr)] = stops[static_cast<unsigned char>(kLf)] = true;
-  return stops;
+// High bit set in every byte of `word` that is zero, and nowhere else (no
+// borrow runs between bytes, so the first hit is exact on either byte order).
+inline uint64_t ZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
 }
-constexpr std::array<bool, 256> kRunStops = MakeRunStops();
+
+// The first CR, LF or NUL from `p` on, eight bytes at a time. 1Ah never
+// reaches the scan, since a read-ahead ends at the first one; the stop byte
+// after the data, and the buffer's slack, keep the words inside the buffer.
+inline const char* FindRunStop(const char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  for (;; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    uint64_t hits = ZeroBytes(word) | ZeroBytes(word ^ (kOnes * static_cast<uint8_t>(kCr))) |
+                    ZeroBytes(word ^ (kOnes * static_cast<uint8_t>(kLf)));
+    if (hits != 0) {
+      int bit = std::endian::native == std::endian::little ? std::countr_zero(hits)
+                                                           : std::countl_zero(hits);
+      return p + bit / 8;
+    }
+  }
+}
 
 uint16_t Where(int channel) {
   return static_cast<uint16_t>(channel);
@@ -65,14 +85,15 @@ uint16_t Where(int channel) {
 
 // Failures of the device rather than of the file: DOS raised these as
 // critical errors; here they end in the report without a retry prompt.
-int CriticalErrorNumber(int error) {
+int CriticalErrorNumber(int error, bool characterDevice = false) {
   switch (error) {
     case EROFS:
       return 70;  // write-protected
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
-      return 71;  // not ready
 #endif
+    case ETIMEDOUT:
+      return characterDevice ? 24 : 71;  // not ready
 #ifdef EMEDIUMTYPE
     case EMEDIUMTYPE:
       return 72;  // unrecognised media
@@ -112,14 +133,16 @@ int CreateErrorNumber(int error, FileMode mode) {
   return 75;
 }
 
-int ReadErrorNumber(int error) {
-  int number = CriticalErrorNumber(error);
+int ReadErrorNumber(int error, bool characterDevice = false) {
+  int number = CriticalErrorNumber(error, characterDevice);
   return number != 0 ? number : 57;
 }
 
-int WriteErrorNumber(int error) {
+int WriteErrorNumber(int error, bool characterDevice = false) {
+  if (characterDevice && error == ENOSPC) return 27;  // a printer out of paper
+  if (characterDevice && error == EIO) return 25;     // write fault
   if (error == ENOSPC || error == EDQUOT || error == EFBIG) return 61;
-  if (int number = CriticalErrorNumber(error)) return number;
+  if (int number = CriticalErrorNumber(error, characterDevice)) return number;
   return IsSharingViolation(error) ? 70 : 75;
 }
 
@@ -279,10 +302,19 @@ int WriteOut(Channel& file, const char* bytes, size_t count) {
     if (int error = Host().Truncate(file.handle)) return WriteErrorNumber(error);
     file.emptied = true;
   }
-  size_t stored = 0;
-  if (int error = Host().Write(file.handle, bytes, count, stored)) return WriteErrorNumber(error);
-  file.start += static_cast<int64_t>(stored);
-  return stored < count ? 61 : 0;  // a short write: the disk is full
+  for (;;) {
+    size_t stored = 0;
+    if (int error = Host().Write(file.handle, bytes, count, stored))
+      return WriteErrorNumber(error, file.characterDevice);
+    file.start += static_cast<int64_t>(stored);
+    if (stored == count) return 0;
+    // A regular file that takes less is full; a device or pipe may take its
+    // bytes in parts, but one that takes none has failed.
+    if (file.regular) return 61;
+    if (stored == 0) return 25;
+    bytes += stored;
+    count -= stored;
+  }
 }
 
 int FinishOutput(Channel& file) {
@@ -332,7 +364,7 @@ bool Refill(int channel, Channel& file, FailedOp op) {
   size_t got = 0;
   int error = Host().Read(file.handle, bytes, kBufferSize, got);
   platform::KeepScreenCurrent();
-  if (error != 0) Fail(channel, ReadErrorNumber(error), op);
+  if (error != 0) Fail(channel, ReadErrorNumber(error, file.characterDevice), op);
   if (const void* mark = std::memchr(bytes, kEndMark, got)) {
     got = static_cast<size_t>(static_cast<const char*>(mark) - bytes);
     file.dataEnded = true;  // nothing from the first 1Ah on is delivered
@@ -411,9 +443,11 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   file->handle = handle;
   file->device = status.device;
   file->inode = status.inode;
+  file->regular = status.isRegular;
+  file->characterDevice = status.isCharacterDevice;
+  file->emptied = !status.isRegular;
   if (mode != FileMode::kBlock) {
-    file->buffer.reset(new char[kBufferSize + 1]);
-    file->buffer[0] = 0;
+    file->buffer.reset(new char[kBufferSize + kBufferSlack]());
   }
   channels[channel] = std::move(file);
 }
@@ -428,8 +462,7 @@ void ReadLine(int channel, std::string& line) {
   while (HasByte(channel, file, op)) {
     const char* bytes = file.buffer.get();
     const char* run = bytes + file.index;
-    const char* p = run;
-    while (!kRunStops[static_cast<unsigned char>(*p)]) ++p;  // the stop byte ends it at fill
+    const char* p = FindRunStop(run);
     if (p != run) {
       AppendToLine(channel, line, run, static_cast<size_t>(p - run));
       afterLf = false;
@@ -543,7 +576,7 @@ void ReadBlock(int channel, int32_t position, std::string& buffer) {
     size_t got = 0;
     int error = Host().Read(file.handle, buffer.data() + total, buffer.size() - total, got);
     platform::KeepScreenCurrent();
-    if (error != 0) Fail(channel, ReadErrorNumber(error), op);
+    if (error != 0) Fail(channel, ReadErrorNumber(error, file.characterDevice), op);
     if (got == 0) break;
     total += got;
   }

@@ -45,7 +45,18 @@ inline void FoldByte(char& c) {
 }  // namespace
 
 void FoldHighChars(std::string& line) {
+  // Straight over the string's own bytes, no copy, no allocation. Eight
+  // bytes with no high bit among them are passed over at once: most text is
+  // mostly 7-bit, and the per-byte fold is branch-free because a mixed line
+  // would defeat branch prediction.
   char* bytes = line.data();
   const size_t size = line.size();
-  for (size_t i = 0; i < size; ++i) FoldByte(bytes[i]);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if ((word & kHighBits) == 0) continue;
+    for (size_t j = i; j < i + 8; ++j) FoldByte(bytes[j]);
+  }
+  for (; i < size; ++i) FoldByte(bytes[i]);
 }

@@ -37,6 +37,7 @@ int OpenRetrying(const std::string& path, int flags, int& handle) {
 void FillStatus(const struct stat& st, HostStatus& status) {
   status.isDirectory = S_ISDIR(st.st_mode);
   status.isRegular = S_ISREG(st.st_mode);
+  status.isCharacterDevice = S_ISCHR(st.st_mode);
   status.device = static_cast<uint64_t>(st.st_dev);
   status.inode = static_cast<uint64_t>(st.st_ino);
   status.size = static_cast<int64_t>(st.st_size);

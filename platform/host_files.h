@@ -19,6 +19,7 @@ enum class HostAccess { kRead, kWrite, kReadWrite };
 struct HostStatus {
   bool isDirectory = false;
   bool isRegular = false;
+  bool isCharacterDevice = false;
   uint64_t device = 0;
   uint64_t inode = 0;
   int64_t size = 0;

@@ -136,6 +136,20 @@ TEST_F(FilesTest, LineReaderByteRules) {
   }
 }
 
+TEST_F(FilesTest, SpecialBytesAtEveryOffsetOfAWord) {
+  // NUL, LF and CR at each alignment, next to look-alike high bytes.
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int k = 0; k < 24; ++k) {
+    std::string head(static_cast<size_t>(k), '\x8d');
+    std::string tail(static_cast<size_t>(k % 9), '\x8a');
+    bytes += head + '\0' + tail + "\nc" + head + "\r\n";
+    expected.push_back(head + tail + "\nc" + head);
+  }
+  dir_.Write("in.txt", bytes);
+  EXPECT_EQ(ReadAllLines("in.txt"), expected);
+}
+
 TEST_F(FilesTest, LineEndsAcrossTheReadAheadBoundary) {
   // The byte at offset 65535 is the last of the first read-ahead.
   struct Case {
@@ -480,7 +494,9 @@ TEST_F(FilesTest, WorkingDirectoryNeedsNoDosForm) {
   mkdir(deep.c_str(), 0777);
   dir_.Write(".hidden.dir/up.txt", "up\r\n");
   for (int i = 0; i < 3; ++i) {
-    deep += "/" + std::string(60, 'd') + ".v1.2";
+    deep += '/';
+    deep.append(60, 'd');
+    deep += ".v1.2";
     ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
   }
   ASSERT_EQ(chdir(deep.c_str()), 0);

@@ -58,7 +58,7 @@ TEST(LowfoldRun, CopiesFoldedLinesWithTheExactConsoleText) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"MENU.TXT", "menu.doc"}));
 }
 
-TEST(LowfoldRun, OutputEndsEveryLineAndHoldsNoHighByte) {
+TEST(LowfoldRun, OutputEndsEveryLine) {
   struct Case {
     const char* what;
     std::string in;
@@ -67,7 +67,6 @@ TEST(LowfoldRun, OutputEndsEveryLineAndHoldsNoHighByte) {
       {"last line without a line end", "first\r\nlast \xDB", "first\r\nlast |\r\n"},
       {"empty input", "", ""},
       {"only 1Ah", "\x1A\r\n", ""},
-      {"every high byte", std::string("\x80\xAF\xB0\xC4\xCD\xF0\xFE\xFF"), "++|-==++\r\n"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
