@@ -332,7 +332,7 @@ int Release(std::unique_ptr<Channel> file) {
   int number = file->mode == FileMode::kOutput ? FinishOutput(*file) : 0;
   int error = Host().Close(file->handle);
   if (number == 0 && error != 0 && file->mode == FileMode::kOutput)
-    number = WriteErrorNumber(error);
+    number = WriteErrorNumber(error, file->characterDevice);
   return number;
 }
 
@@ -446,9 +446,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   file->regular = status.isRegular;
   file->characterDevice = status.isCharacterDevice;
   file->emptied = !status.isRegular;
-  if (mode != FileMode::kBlock) {
-    file->buffer.reset(new char[kBufferSize + kBufferSlack]());
-  }
+  if (mode != FileMode::kBlock) file->buffer.reset(new char[kBufferSize + kBufferSlack]());
   channels[channel] = std::move(file);
 }
 
@@ -595,13 +593,15 @@ void CloseAllFiles() {
 
 bool FileExists(std::string_view name) {
   DosPath path = NormaliseName(name);
+  // No file can bear a name the rules refuse (a tab typed into the name, say):
+  // such a name is simply not found. Only an unknown drive is a failure.
+  if (path.error == 64) return false;
   if (path.error != 0) FatalError(path.error, FailedOp::kExists);
   size_t count = path.components.size();
   if (!path.allFiles && count == 0) return false;  // "." and the like: a directory
   std::string directory;
   int number = FindDirectory(path, path.allFiles ? count : count - 1, directory);
-  if (number == 64) FatalError(number, FailedOp::kExists);
-  if (number != 0) return false;  // a missing path is no error here
+  if (number != 0) return false;  // a missing path, or one above the root, is no error here
   if (path.allFiles) return AnyFileMatches(directory, "*.*");
   const std::string& last = path.components.back();
   if (HasWildcard(last)) return AnyFileMatches(directory, last);

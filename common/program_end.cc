@@ -26,7 +26,10 @@ std::string HexWord(uint16_t value) {
 }
 
 [[noreturn]] void Report(const std::string& what, FailedOp op, uint16_t channel) {
-  if (reporting) platform::ExitProcess(kFatalExitCode);
+  if (reporting) {
+    reporting = false;  // a test's exit hook may go on running after this
+    platform::ExitProcess(kFatalExitCode);
+  }
   reporting = true;
   PrintLine();
   PrintLine(what + " in module " + moduleName + " at address " +

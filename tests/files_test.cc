@@ -467,7 +467,8 @@ TEST_F(FilesTest, ExistsMatchesOrdinaryFilesOnly) {
       {".", false},
   };
   for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
-  EXPECT_EQ(FatalNumber([] { FileExists("A+B"); }), 64);
+  EXPECT_FALSE(FileExists("A+B")) << "a name no file can bear is simply not found";
+  EXPECT_FALSE(FileExists("NOTES\tTXT"));
   EXPECT_EQ(FatalNumber([] { FileExists("E:\\NOTES.TXT"); }), 68);
 }
 
@@ -563,6 +564,11 @@ TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {
     line.assign(4, ' ');
     ReadBlock(1, 1, line);
   };
+  auto writeDevice = [] {
+    OpenFile("c:\\dev\\null", 2, FileMode::kOutput);
+    WriteLine(2, "x");
+    CloseFiles({2});
+  };
   auto setPosition = [] {
     OpenFile("a.txt", 1, FileMode::kLineInput);
     SetFilePosition(1, 2);
@@ -592,6 +598,10 @@ TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {
       {HostCall::kWrite, ENOSPC, 1, writeAndClose, 61},
       {HostCall::kWrite, EROFS, 1, writeAndClose, 70},
       {HostCall::kWrite, EPERM, 1, writeAndClose, 75},
+      {HostCall::kWrite, ENOMEDIUM, 1, writeAndClose, 71},
+      {HostCall::kWrite, ENOSPC, 1, writeDevice, 27},  // out of paper
+      {HostCall::kWrite, EIO, 1, writeDevice, 25},
+      {HostCall::kWrite, ENOMEDIUM, 1, writeDevice, 24},
       {HostCall::kTruncate, EIO, 1, writeAndClose, 57},
       {HostCall::kClose, EIO, 2, writeAndClose, 57},  // the first close ends the creation
       {HostCall::kSeek, EINVAL, 1, setPosition, 63},
@@ -607,6 +617,19 @@ TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {
     unlink(dir_.Join("O.TXT").c_str());
   }
   EXPECT_EQ(dir_.Read("a.txt"), "a\r\nb\r\n");
+}
+
+TEST_F(FilesTest, DevicesAreNeitherEmptiedNorFull) {
+  platform::UseHostFiles(&host_);
+  host_.ShortenWrite(1);
+  OpenFile("c:\\dev\\null", 2, FileMode::kOutput);
+  WriteLine(2, "ab");
+  CloseFiles({2});
+  std::vector<size_t> writes;
+  for (const auto& call : host_.calls())
+    if (call.what == HostCall::kWrite) writes.push_back(call.count);
+  EXPECT_EQ(writes, (std::vector<size_t>{4, 3}));  // the rest after a part
+  EXPECT_EQ(host_.CountOf(HostCall::kTruncate), 0);
 }
 
 TEST_F(FilesTest, BlockModeFallsBackToLesserAccess) {

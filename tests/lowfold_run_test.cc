@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -185,10 +184,11 @@ TEST(LowfoldRun, OverlongLineEndsInTheFatalReportAndKeepsEarlierLines) {
   dir.Write("big.doc", in);
   ProgramRun run = RunLowfoldIn(dir, {"big.doc"});
   EXPECT_EQ(run.exitCode, 255);
-  EXPECT_TRUE(std::regex_match(
-      run.output, std::regex(kWorking + "\r\nError 05 occurred in module LOWFOLD  at address "
-                                        "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+  std::string before;
+  EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 05 occurred in module LOWFOLD  at address ",
+                             &before))
       << run.output;
+  EXPECT_EQ(before, kWorking);
   ASSERT_TRUE(dir.Has("BIG.TXT"));
   EXPECT_EQ(dir.Read("BIG.TXT"), "first\r\n" + std::string(32767, '=') + "\r\n");
   EXPECT_EQ(dir.Read("big.doc"), in);
@@ -205,11 +205,14 @@ TEST(LowfoldRun, FullDiskEndsInTheFatalReportAndKeepsWhatWasWritten) {
       "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4 && exec \"$0\" big.doc", LOWFOLD_PATH},
       dir.path());
   EXPECT_EQ(run.exitCode, 255);
-  EXPECT_TRUE(std::regex_match(
-      run.output,
-      std::regex(kWorking + "(\xFE)*\r\nError 61 occurred in module LOWFOLD  at address "
-                            "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+  std::string before;
+  EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 61 occurred in module LOWFOLD  at address ",
+                             &before))
       << run.output;
+  ASSERT_GE(before.size(), kWorking.size());
+  EXPECT_EQ(before.substr(0, kWorking.size()), kWorking);
+  EXPECT_EQ(before.find_first_not_of('\xFE', kWorking.size()), std::string::npos)
+      << "only progress marks between the working line and the report";
   ASSERT_TRUE(dir.Has("BIG.TXT"));
   const std::string kept = dir.Read("BIG.TXT");
   EXPECT_GT(kept.size(), 0u);

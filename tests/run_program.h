@@ -34,3 +34,9 @@ class ScratchDir {
 // standard output and error to pipes.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir);
+
+// True when `output` ends with `reportStart` (e.g. "\r\nError 05 occurred in
+// module LOWFOLD  at address ") followed by XXXX:XXXX in hex and CR LF; the
+// text before the report goes to `before`.
+bool EndsWithReport(const std::string& output, const std::string& reportStart,
+                    std::string* before = nullptr);

@@ -79,15 +79,9 @@ TEST_F(SegmitRunTest, ReportsANameThatIsNotFound) {
 TEST_F(SegmitRunTest, TabDoesNotSeparateTheCount) {
   dir_.Write("NOTES.TXT", NumberedLines(1, 4));
   ProgramRun run = Run({"notes.txt\t3"});
-  // The whole tail is the name. Whether the exists test finds such a name
-  // missing or rejects its control byte is the file services' call; either
-  // way NOTES.TXT must not be split.
-  if (run.exitCode == 0) {
-    EXPECT_EQ(run.output, "NOTES.TXT\t3 not found!\r\n");
-  } else {
-    EXPECT_EQ(run.exitCode, 255);
-    EXPECT_EQ(run.output, "\r\nError 64 occurred in module SEGMIT   at address 0019:0000\r\n");
-  }
+  // The whole tail is the name, which no file can bear.
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "NOTES.TXT\t3 not found!\r\n");
   EXPECT_EQ(Files(), std::vector<std::string>{"NOTES.TXT"});
 }
 

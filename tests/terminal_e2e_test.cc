@@ -2,7 +2,6 @@
 // the terminal is left in.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "tests/run_program.h"
@@ -15,6 +14,22 @@ const std::string kSegmit = ShellQuote(SEGMIT_PATH);
 const std::string kShowMode =
     "stty -a | tr ' ' '\\n' | grep -x -e echo -e -echo -e icanon -e -icanon";
 
+// "[row;columnR", the body of a cursor position reply.
+bool HasPositionReply(const std::string& text) {
+  for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1)) {
+    size_t i = at + 1;
+    auto digits = [&] {
+      size_t first = i;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+      return i > first;
+    };
+    if (digits() && i < text.size() && text[i++] == ';' && digits() && i < text.size() &&
+        text[i] == 'R')
+      return true;
+  }
+  return false;
+}
+
 class TerminalEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,7 +39,7 @@ class TerminalEndToEndTest : public ::testing::Test {
   // Nothing of a sequence, ours or the terminal's reply, shows as text.
   static void ExpectNoSequenceText(const PaneCapture& screen) {
     EXPECT_EQ(screen.Text().find('\x1b'), std::string::npos) << screen.Text();
-    EXPECT_FALSE(std::regex_search(screen.Text(), std::regex(R"(\[\d+;\d+R)")))
+    EXPECT_FALSE(HasPositionReply(screen.Text()))
         << "a cursor position reply was echoed:\n"
         << screen.Text();
   }
@@ -97,12 +112,14 @@ TEST_F(TerminalEndToEndTest, HighBytesOfANameShowAsCodePage437Glyphs) {
 }
 
 TEST_F(TerminalEndToEndTest, FatalReportTakesAnyKeyWithoutEchoingIt) {
-  // A control byte in the name is a bad file name: the report waits for a key.
-  // Ctrl-C is a key there, and the rest of an arrow key's bytes go with it.
+  // A wildcard passes the exists test but cannot be opened: the report waits
+  // for a key. Ctrl-C is a key there, and the rest of an arrow key's bytes go
+  // with it.
+  dir_.Write("A.TXT", "a\r\n");
   for (const char* key : {"q", "C-c", "Up"}) {
     SCOPED_TRACE(key);
     TmuxSession pane(80, 25, dir_.path(),
-                     kSegmit + " \"$(printf 'a\\001')\"; printf 'after %s\\n' $?; " + kShowMode);
+                     kSegmit + " '*.TXT'; printf 'after %s\\n' $?; " + kShowMode);
     ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"));
     ASSERT_TRUE(pane.WaitForKeyWait());
     pane.SendKeys({key});
