@@ -6,15 +6,11 @@
 
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "tests/test_screen.h"
 
 namespace {
 
-// 1-based row of the in-memory screen as text, trailing blanks removed.
-std::string Row(int row) {
-  std::string text;
-  for (int c = 0; c < platform::VideoColumns(); ++c) text += char(platform::CellChar(row - 1, c));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+std::string Row(int row) { return ScreenRowText(row); }
 
 std::pair<int, int> HardwareCursor() {
   int row, column;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,4 +116,25 @@ bool EndsWithReport(const std::string& output, const std::string& reportStart,
   if (location.compare(9, 2, "\r\n") != 0) return false;
   if (before != nullptr) *before = output.substr(0, at);
   return true;
+}
+
+namespace {
+constexpr rlim_t kLargestTestFile = 256 << 20;
+}
+
+FileSizeCap::FileSizeCap() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  oldLimit_ = limit.rlim_cur;
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kLargestTestFile) {
+    limit.rlim_cur = kLargestTestFile;
+  }
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeCap::~FileSizeCap() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(oldLimit_);
+  setrlimit(RLIMIT_FSIZE, &limit);
 }

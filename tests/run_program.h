@@ -40,3 +40,17 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 // text before the report goes to `before`.
 bool EndsWithReport(const std::string& output, const std::string& reportStart,
                     std::string* before = nullptr);
+
+// Caps the size of files this process (and the programs it runs) may write
+// while it lives, so a copy loop that never ends fails instead of filling the
+// disk.
+class FileSizeCap {
+ public:
+  FileSizeCap();
+  ~FileSizeCap();
+  FileSizeCap(const FileSizeCap&) = delete;
+  FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+ private:
+  unsigned long long oldLimit_ = 0;
+};

@@ -14,32 +14,18 @@
 #include "common/text.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "tests/test_screen.h"
 #include "splitter/screen_writer.h"
 #include "splitter/segmit.h"
 #include "tests/run_program.h"
 
 namespace {
 
-// 1-based row of the screen as text, trailing blanks removed.
-std::string Row(int row) {
-  std::string text;
-  for (int c = 0; c < platform::VideoColumns(); ++c) text += char(platform::CellChar(row - 1, c));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-// A copy loop that never ends would fill the disk; past this size the
-// writes fail instead.
-constexpr rlim_t kLargestTestFile = 256 << 20;
+std::string Row(int row) { return ScreenRowText(row); }
 
 class SegmitDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit_), 0);
-    rlimit limit = oldLimit_;
-    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kLargestTestFile) {
-      limit.rlim_cur = kLargestTestFile;
-    }
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     oldDir_ = cwd;
@@ -50,7 +36,6 @@ class SegmitDisplayTest : public ::testing::Test {
     ResetDisplayDetection();
     platform::UseTestConsole(true, true, nullptr);
     EXPECT_EQ(chdir(oldDir_.c_str()), 0);
-    setrlimit(RLIMIT_FSIZE, &oldLimit_);
   }
   // Splits FILE.TXT as the main routine would from the "Counting lines" on,
   // with the console cursor at the start of the 1-based row.
@@ -68,7 +53,7 @@ class SegmitDisplayTest : public ::testing::Test {
     MakePartNames(names, parts, name);
     CopyParts(name, names, totalLines);
   }
-  rlimit oldLimit_{};
+  FileSizeCap cap_;  // a copy loop that never ends fails instead of filling the disk
   ScratchDir dir_;
   std::string oldDir_;
   std::string captured_;

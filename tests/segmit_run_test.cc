@@ -19,26 +19,13 @@ std::string NumberedLines(int first, int count) {
   return text;
 }
 
-// A copy loop that never ends would fill the disk; the runs inherit this
-// limit, past which their writes fail instead.
-constexpr rlim_t kLargestTestFile = 256 << 20;
-
 class SegmitRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit_), 0);
-    rlimit limit = oldLimit_;
-    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kLargestTestFile) {
-      limit.rlim_cur = kLargestTestFile;
-    }
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  }
-  void TearDown() override { setrlimit(RLIMIT_FSIZE, &oldLimit_); }
   ProgramRun Run(const std::vector<std::string>& args) {
     return RunProgram(SEGMIT_PATH, args, dir_.path());
   }
   std::vector<std::string> Files() const { return dir_.List(); }
-  rlimit oldLimit_{};
+  FileSizeCap cap_;  // the runs inherit it: a copy that never ends fails instead
   ScratchDir dir_;
 };
 
