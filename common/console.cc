@@ -18,16 +18,18 @@ struct ConsoleState {
   int column = 1;
   int width = 80;
   int rows = 25;
-  bool movePending = false;    // a byte went into the last column
-  bool scrollFirst = false;    // the cursor started on the bottom row
+  bool movePending = false;  // a byte went into the last column
+  bool scrollFirst = false;  // the cursor started on the bottom row
   bool redirected = false;
-  int streamColumn = 0;        // characters since the last line end, redirected
-  std::string streamBytes;     // reused per print
+  int streamColumn = 0;     // characters since the last line end, redirected
+  std::string streamBytes;  // reused per print
 };
 
 ConsoleState console;
 
-int WindowBottom() { return console.rows - 1; }
+int WindowBottom() {
+  return console.rows - 1;
+}
 
 void AdvanceRow() {
   if (console.row >= WindowBottom()) {
@@ -46,7 +48,8 @@ void NewLine() {
 }
 
 void ClearWindow() {
-  for (int i = 0; i < WindowBottom(); ++i) platform::ScrollUp(0, WindowBottom() - 1, kTextAttribute);
+  for (int i = 0; i < WindowBottom(); ++i)
+    platform::ScrollUp(0, WindowBottom() - 1, kTextAttribute);
 }
 
 void WriteCell(uint8_t byte) {
@@ -180,9 +183,13 @@ void StartConsole() {
   console.scrollFirst = !console.redirected && console.row >= console.rows;
 }
 
-void Print(std::string_view text) { PrintText(text, false); }
+void Print(std::string_view text) {
+  PrintText(text, false);
+}
 
-void PrintLine(std::string_view text) { PrintText(text, true); }
+void PrintLine(std::string_view text) {
+  PrintText(text, true);
+}
 
 int16_t CursorRow() {
   if (console.movePending) {
@@ -191,4 +198,6 @@ int16_t CursorRow() {
   return static_cast<int16_t>(console.row);
 }
 
-void PlaceHardwareCursor() { platform::SetCursor(console.row - 1, console.column - 1); }
+void PlaceHardwareCursor() {
+  platform::SetCursor(console.row - 1, console.column - 1);
+}

@@ -17,7 +17,9 @@ constexpr int kBriefPauseMs = 300;
 char moduleName[9] = "        ";
 bool reporting = false;  // a failure while the report runs must not report again
 
-void RunOutOfMemory() { FatalError(7, FailedOp::kMemory); }
+void RunOutOfMemory() {
+  FatalError(7, FailedOp::kMemory);
+}
 
 std::string HexWord(uint16_t value) {
   char text[5];
@@ -78,4 +80,6 @@ void FatalError(int errorNumber, FailedOp op, uint16_t channel) {
   Report(what, op, channel);
 }
 
-void InternalError(FailedOp op, uint16_t channel) { Report("Internal error", op, channel); }
+void InternalError(FailedOp op, uint16_t channel) {
+  Report("Internal error", op, channel);
+}

@@ -2,7 +2,9 @@
 
 #include "platform/process.h"
 
-std::string CommandTail() { return CommandTailFrom(platform::RawCommandTail()); }
+std::string CommandTail() {
+  return CommandTailFrom(platform::RawCommandTail());
+}
 
 std::string CommandTailFrom(std::string_view rawTail) {
   size_t start = rawTail.find_first_not_of(' ');

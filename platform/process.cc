@@ -31,7 +31,9 @@ ProcessState& State() {
   return state;
 }
 
-bool IsConsoleDevice(int fd) { return isatty(fd) == 1; }
+bool IsConsoleDevice(int fd) {
+  return isatty(fd) == 1;
+}
 
 }  // namespace
 
@@ -68,10 +70,16 @@ void StartPlatform(int argc, char** argv) {
   ResetScreen(columns, rows, row, column, ProfileFor(Adapter::kVga));
 }
 
-std::string RawCommandTail() { return State().rawTail; }
+std::string RawCommandTail() {
+  return State().rawTail;
+}
 
-bool StdoutRedirected() { return State().stdoutRedirected; }
-bool StdinRedirected() { return State().stdinRedirected; }
+bool StdoutRedirected() {
+  return State().stdoutRedirected;
+}
+bool StdinRedirected() {
+  return State().stdinRedirected;
+}
 
 int WriteStdout(std::string_view bytes) {
   ProcessState& s = State();
@@ -115,7 +123,9 @@ void ExitProcess(int code) {
   std::exit(code);
 }
 
-void SetExitHook(ExitHook hook) { State().exitHook = hook; }
+void SetExitHook(ExitHook hook) {
+  State().exitHook = hook;
+}
 
 void UseTestConsole(bool stdoutRedirected, bool stdinRedirected, std::string* capture) {
   ProcessState& s = State();

@@ -75,11 +75,19 @@ void ResetScreen(int columns, int rows, int cursorRow, int cursorColumn,
   s.scrollBottom = 0;
 }
 
-const AdapterProfile& CurrentProfile() { return State().profile; }
+const AdapterProfile& CurrentProfile() {
+  return State().profile;
+}
 
-int VideoColumns() { return State().columns; }
-int VideoRows() { return State().rows; }
-uint8_t VideoMode() { return State().profile.videoMode; }
+int VideoColumns() {
+  return State().columns;
+}
+int VideoRows() {
+  return State().rows;
+}
+uint8_t VideoMode() {
+  return State().profile.videoMode;
+}
 
 void GetCursor(int& row, int& column) {
   row = State().cursorRow;
@@ -160,7 +168,9 @@ std::span<uint8_t> VideoMemory(uint16_t segment) {
   return {s.scratch.data(), s.scratch.size()};
 }
 
-const std::vector<uint8_t>& ScreenCells() { return State().cells; }
+const std::vector<uint8_t>& ScreenCells() {
+  return State().cells;
+}
 
 uint8_t CellChar(int row, int column) {
   const ScreenState& s = State();
@@ -180,8 +190,12 @@ int TakeScrolledLines(int& bottom) {
   return lines;
 }
 
-void NoteScreenChanged() { MirrorScreen(false); }
+void NoteScreenChanged() {
+  MirrorScreen(false);
+}
 
-void KeepScreenCurrent() { MirrorScreen(false); }
+void KeepScreenCurrent() {
+  MirrorScreen(false);
+}
 
 }  // namespace platform

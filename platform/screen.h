@@ -17,16 +17,16 @@ enum class Adapter { kMda, kHercules, kCga, kEgaColor, kEgaMono, kVga };
 
 // What the BIOS and the hardware answer on one kind of display adapter.
 struct AdapterProfile {
-  uint8_t crtPortLow;       // BIOS data byte 0040:0063 (B4h = monochrome controller)
-  uint8_t equipment;        // BIOS data byte 0040:0010
-  bool herculesToggle;      // bit 7 of port 3BAh changes between reads
-  uint8_t combinationAl;    // AL after INT 10h AX=1A00h (1Ah when supported)
-  uint8_t combinationBl;    // BL after it: active display code
-  uint8_t egaBl;            // BL after INT 10h AH=12h BL=10h (stays 10h without an EGA)
-  uint8_t egaBh;            // BH after it: 0 colour mode, 1 monochrome mode
-  uint8_t egaCl;            // CL after it: switch settings
-  uint8_t videoMode;        // INT 10h AH=0Fh: 3 colour text, 7 monochrome text
-  uint16_t screenSegment;   // where the visible page lives: B000h or B800h
+  uint8_t crtPortLow;      // BIOS data byte 0040:0063 (B4h = monochrome controller)
+  uint8_t equipment;       // BIOS data byte 0040:0010
+  bool herculesToggle;     // bit 7 of port 3BAh changes between reads
+  uint8_t combinationAl;   // AL after INT 10h AX=1A00h (1Ah when supported)
+  uint8_t combinationBl;   // BL after it: active display code
+  uint8_t egaBl;           // BL after INT 10h AH=12h BL=10h (stays 10h without an EGA)
+  uint8_t egaBh;           // BH after it: 0 colour mode, 1 monochrome mode
+  uint8_t egaCl;           // CL after it: switch settings
+  uint8_t videoMode;       // INT 10h AH=0Fh: 3 colour text, 7 monochrome text
+  uint16_t screenSegment;  // where the visible page lives: B000h or B800h
 };
 
 AdapterProfile ProfileFor(Adapter adapter);

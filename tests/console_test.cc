@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string Row(int row) { return ScreenRowText(row); }
+std::string Row(int row) {
+  return ScreenRowText(row);
+}
 
 std::pair<int, int> HardwareCursor() {
   int row, column;
@@ -108,18 +110,28 @@ TEST_F(ScreenConsoleTest, ControlBytesActInsteadOfShowing) {
   Start(10, 1);
   Print("a\tb");
   EXPECT_EQ(Row(10), "a       b");
-  Print("\x1d\x1d" "c");  // left twice, then over the tab's gap
+  Print(
+      "\x1d\x1d"
+      "c");  // left twice, then over the tab's gap
   EXPECT_EQ(Row(10), "a      cb");
-  Print("\x1e" "u\x1f\x1f" "d\x1c" "r");
+  Print(
+      "\x1e"
+      "u\x1f\x1f"
+      "d\x1c"
+      "r");
   EXPECT_EQ(Row(9), std::string(8, ' ') + "u");
   EXPECT_EQ(Row(11), std::string(9, ' ') + "d r");
   Print("x\ry\nz\x07");
   EXPECT_EQ(Row(11), std::string(9, ' ') + "d rx");
   EXPECT_EQ(Row(12), "y");
   EXPECT_EQ(Row(13), "z");
-  Print("\x0b" "T");
+  Print(
+      "\x0b"
+      "T");
   EXPECT_EQ(Row(1), "T");
-  Print("\x0c" "C");
+  Print(
+      "\x0c"
+      "C");
   EXPECT_EQ(Row(1), "C");
   EXPECT_EQ(Row(10), "");
   Print("\x01\xfe\x1a");  // shown as glyphs
@@ -162,7 +174,7 @@ TEST_F(RedirectedConsoleTest, StreamColumnDecidesFreshLines) {
   EXPECT_EQ(out_, "\r\n" + std::string(59, 'a') + "\r\n" + std::string(30, 'b'));
   out_.clear();
   PrintLine();
-  Print("\t\t\t\t\t\t\t");  // seven tabs: column 56
+  Print("\t\t\t\t\t\t\t");      // seven tabs: column 56
   Print(std::string(24, 'c'));  // exactly the 24 columns left
   EXPECT_EQ(out_, "\r\n\t\t\t\t\t\t\t" + std::string(24, 'c'));
   Print("dd");

@@ -185,8 +185,8 @@ TEST(LowfoldRun, OverlongLineEndsInTheFatalReportAndKeepsEarlierLines) {
   ProgramRun run = RunLowfoldIn(dir, {"big.doc"});
   EXPECT_EQ(run.exitCode, 255);
   std::string before;
-  EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 05 occurred in module LOWFOLD  at address ",
-                             &before))
+  EXPECT_TRUE(
+      EndsWithReport(run.output, "\r\nError 05 occurred in module LOWFOLD  at address ", &before))
       << run.output;
   EXPECT_EQ(before, kWorking);
   ASSERT_TRUE(dir.Has("BIG.TXT"));
@@ -206,8 +206,8 @@ TEST(LowfoldRun, FullDiskEndsInTheFatalReportAndKeepsWhatWasWritten) {
       dir.path());
   EXPECT_EQ(run.exitCode, 255);
   std::string before;
-  EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 61 occurred in module LOWFOLD  at address ",
-                             &before))
+  EXPECT_TRUE(
+      EndsWithReport(run.output, "\r\nError 61 occurred in module LOWFOLD  at address ", &before))
       << run.output;
   ASSERT_GE(before.size(), kWorking.size());
   EXPECT_EQ(before.substr(0, kWorking.size()), kWorking);

@@ -66,7 +66,8 @@ TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
   EXPECT_EQ(ExitCodeOf([] { FatalError(53, FailedOp::kOpen, 1); }), 255);
   std::string row6;
   for (int c = 0; c < 80; ++c) row6 += char(platform::CellChar(5, c));
-  EXPECT_EQ(row6.substr(0, row6.find_last_not_of(' ') + 1), "Error 53 occurred in module SEGMIT   at address 0010:0001");
+  EXPECT_EQ(row6.substr(0, row6.find_last_not_of(' ') + 1),
+            "Error 53 occurred in module SEGMIT   at address 0010:0001");
   EXPECT_EQ(CursorRow(), 7);
   EXPECT_EQ(out_, "");
 }

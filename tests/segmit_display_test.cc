@@ -14,14 +14,16 @@
 #include "common/text.h"
 #include "platform/process.h"
 #include "platform/screen.h"
-#include "tests/test_screen.h"
 #include "splitter/screen_writer.h"
 #include "splitter/segmit.h"
 #include "tests/run_program.h"
+#include "tests/test_screen.h"
 
 namespace {
 
-std::string Row(int row) { return ScreenRowText(row); }
+std::string Row(int row) {
+  return ScreenRowText(row);
+}
 
 class SegmitDisplayTest : public ::testing::Test {
  protected:

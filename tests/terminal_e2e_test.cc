@@ -39,9 +39,8 @@ class TerminalEndToEndTest : public ::testing::Test {
   // Nothing of a sequence, ours or the terminal's reply, shows as text.
   static void ExpectNoSequenceText(const PaneCapture& screen) {
     EXPECT_EQ(screen.Text().find('\x1b'), std::string::npos) << screen.Text();
-    EXPECT_FALSE(HasPositionReply(screen.Text()))
-        << "a cursor position reply was echoed:\n"
-        << screen.Text();
+    EXPECT_FALSE(HasPositionReply(screen.Text())) << "a cursor position reply was echoed:\n"
+                                                  << screen.Text();
   }
 
   static void ExpectLeftClean(const PaneCapture& screen, int rows) {

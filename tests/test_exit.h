@@ -7,7 +7,9 @@ struct ProgramExited {
   int code;
 };
 
-inline void ThrowProgramExited(int code) { throw ProgramExited{code}; }
+inline void ThrowProgramExited(int code) {
+  throw ProgramExited{code};
+}
 
 // Runs `body`, which must end the program; returns the exit code.
 template <typename Body>

@@ -23,10 +23,16 @@ TEST(ReadNumberTest, ReadsTheLeadingNumber) {
   struct Case {
     const char* text;
     int32_t value;
-  } cases[] = {{"5.TXT", 5},       {"3.7", 3},           {"12 3", 12},
-               {"+7", 7},          {" -5", -5},          {" \t\n 42x", 42},
-               {"0.6", 0},         {"2147483647", 2147483647},
-               {"-2147483648", -2147483647 - 1},         {"007", 7}};
+  } cases[] = {{"5.TXT", 5},
+               {"3.7", 3},
+               {"12 3", 12},
+               {"+7", 7},
+               {" -5", -5},
+               {" \t\n 42x", 42},
+               {"0.6", 0},
+               {"2147483647", 2147483647},
+               {"-2147483648", -2147483647 - 1},
+               {"007", 7}};
   for (const auto& c : cases) {
     int32_t value = -999;
     EXPECT_TRUE(ReadNumber(c.text, value)) << c.text;
@@ -35,8 +41,8 @@ TEST(ReadNumberTest, ReadsTheLeadingNumber) {
 }
 
 TEST(ReadNumberTest, FindsNoNumber) {
-  const char* cases[] = {"",          "ABC",          "- 5",          "-",          "+",
-                         "\r5",       "2147483648",   "-2147483649",  "99999999999999999999"};
+  const char* cases[] = {
+      "", "ABC", "- 5", "-", "+", "\r5", "2147483648", "-2147483649", "99999999999999999999"};
   for (const char* text : cases) {
     int32_t value = 123;
     EXPECT_FALSE(ReadNumber(text, value)) << text;
