@@ -83,3 +83,14 @@ void FatalError(int errorNumber, FailedOp op, uint16_t channel) {
 void InternalError(FailedOp op, uint16_t channel) {
   Report("Internal error", op, channel);
 }
+
+void RunMainRoutine(void (*mainRoutine)()) {
+  try {
+    mainRoutine();
+  } catch (const std::bad_alloc&) {
+    FatalError(7, FailedOp::kMemory);
+  } catch (...) {
+    InternalError(FailedOp::kInternal);
+  }
+  EndProgram();
+}

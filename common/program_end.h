@@ -39,3 +39,7 @@ enum class FailedOp : uint16_t {
 // Sets up the platform, the module name and the console; the first call of
 // each program's main.
 void StartProgram(const char* moduleName8, int argc, char** argv);
+
+// Runs a program's main routine; an exception that escapes it is a fault in
+// the services' own bookkeeping and ends in the "Internal error" report.
+[[noreturn]] void RunMainRoutine(void (*mainRoutine)());

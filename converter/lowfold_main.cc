@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
   StartProgram("LOWFOLD ", argc, argv);
-  RunLowfold();
+  RunMainRoutine(RunLowfold);
 }

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
   StartProgram("SEGMIT  ", argc, argv);
-  RunSegmit();
+  RunMainRoutine(RunSegmit);
 }

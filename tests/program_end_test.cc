@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "common/console.h"
 #include "platform/process.h"
 #include "platform/screen.h"
@@ -55,6 +58,18 @@ TEST_F(ProgramEndTest, InternalErrorReplacesTheNumber) {
   SetModuleName("LOWFOLD ");
   EXPECT_EQ(ExitCodeOf([] { InternalError(FailedOp::kInternal); }), 255);
   EXPECT_EQ(out_, "\r\nInternal error in module LOWFOLD  at address 0002:0000\r\n");
+}
+
+TEST_F(ProgramEndTest, FaultsEscapingTheMainRoutineEndInTheReport) {
+  SetModuleName("SEGMIT  ");
+  EXPECT_EQ(ExitCodeOf([] { RunMainRoutine([] { throw std::length_error("text"); }); }), 255);
+  EXPECT_EQ(out_, "\r\nInternal error in module SEGMIT   at address 0002:0000\r\n");
+  out_.clear();
+  EXPECT_EQ(ExitCodeOf([] { RunMainRoutine([] { throw std::bad_alloc(); }); }), 255);
+  EXPECT_EQ(out_, "\r\nError 07 occurred in module SEGMIT   at address 0020:0000\r\n");
+  out_.clear();
+  EXPECT_EQ(ExitCodeOf([] { RunMainRoutine([] {}); }), 0);
+  EXPECT_EQ(out_, "");
 }
 
 TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
