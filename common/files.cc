@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/file_names.h"
 #include "common/program_end.h"
 #include "common/text.h"
@@ -24,9 +28,10 @@ using platform::HostStatus;
 constexpr int kLastChannel = 255;
 // Line input read-ahead and output buffer: far larger than the 512 bytes of
 // old, for gigabyte files, while positions, the moment old contents go, and
-// straight writes of long texts behave as with the small buffer.
+// straight writes of long texts behave as with the small buffer. Larger
+// read-aheads measured slower: the block no longer stays in the cache.
 constexpr size_t kBufferSize = 64 * 1024;
-constexpr size_t kBufferSlack = 8;  // one word for the line reader's scan
+constexpr size_t kBufferSlack = 16;  // one vector for the line reader's scan
 constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max();
 constexpr char kCr = 0x0D;
 constexpr char kLf = 0x0A;
@@ -61,9 +66,24 @@ inline uint64_t ZeroBytes(uint64_t word) {
   return ~(((word & kLow7) + kLow7) | word | kLow7);
 }
 
-// The first CR, LF or NUL from `p` on, eight bytes at a time. 1Ah never
-// reaches the scan, since a read-ahead ends at the first one; the stop byte
-// after the data, and the buffer's slack, keep the words inside the buffer.
+// The first CR, LF or NUL from `p` on. 1Ah never reaches the scan, since a
+// read-ahead ends at the first one; the stop byte after the data, and the
+// buffer's slack, keep the loads inside the buffer.
+#if defined(__SSE2__)
+inline const char* FindRunStop(const char* p) {
+  const __m128i cr = _mm_set1_epi8(kCr);
+  const __m128i lf = _mm_set1_epi8(kLf);
+  const __m128i nul = _mm_setzero_si128();
+  for (;; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                      _mm_cmpeq_epi8(v, nul));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return p + std::countr_zero(mask);
+  }
+}
+#else
+// Eight bytes at a time.
 inline const char* FindRunStop(const char* p) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   for (;; p += 8) {
@@ -78,6 +98,7 @@ inline const char* FindRunStop(const char* p) {
     }
   }
 }
+#endif
 
 uint16_t Where(int channel) {
   return static_cast<uint16_t>(channel);
@@ -385,6 +406,22 @@ inline void AppendToLine(int channel, std::string& line, const char* bytes, size
   line.append(bytes, count);
 }
 
+// The common line, taken in one go: a run without LF or NUL that ends in a
+// CR, with the byte after the CR inside the buffer too. Anything else is
+// left untouched for the byte-by-byte rules.
+inline bool ReadLineInBuffer(Channel& file, std::string& line) {
+  const char* bytes = file.buffer.get();
+  const char* run = bytes + file.index;
+  const char* cr = FindRunStop(run);
+  const size_t end = static_cast<size_t>(cr - bytes);
+  if (*cr != kCr || end + 1 >= file.fill) return false;  // also the stop byte at fill
+  const size_t length = static_cast<size_t>(cr - run);
+  if (length > static_cast<size_t>(kMaxTextLength)) return false;  // reported by the rules
+  line.assign(run, length);
+  file.index = end + 1 + (bytes[end + 1] == kLf ? 1 : 0);
+  return true;
+}
+
 // Output.
 
 void WriteBuffer(int channel, Channel& file) {
@@ -454,6 +491,7 @@ void ReadLine(int channel, std::string& line) {
   constexpr FailedOp op = FailedOp::kReadLine;
   Channel& file = Use(channel, op);
   if (file.mode != FileMode::kLineInput) Fail(channel, 54, op);
+  if (ReadLineInBuffer(file, line)) return;
   line.clear();
   if (!HasByte(channel, file, op)) Fail(channel, 62, op);
   bool afterLf = false;  // a CR right after stored LFs is stored too
@@ -488,6 +526,16 @@ void WriteLine(int channel, std::string_view text) {
   constexpr FailedOp op = FailedOp::kWriteLine;
   Channel& file = Use(channel, op);
   if (file.mode != FileMode::kOutput) Fail(channel, 54, op);
+  if (text.size() + 2 <= kBufferSize - file.fill) {
+    // Text and CR LF fit: one copy, and the same write-outs as byte by byte.
+    char* to = file.buffer.get() + file.fill;
+    if (!text.empty()) std::memcpy(to, text.data(), text.size());
+    to[text.size()] = kCr;
+    to[text.size() + 1] = kLf;
+    file.fill += text.size() + 2;
+    if (file.fill == kBufferSize) WriteBuffer(channel, file);
+    return;
+  }
   if (text.size() >= kBufferSize) {
     if (file.fill > 0) WriteBuffer(channel, file);
     if (int number = WriteOut(file, text.data(), text.size())) Fail(channel, number, op);

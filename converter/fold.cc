@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct FoldRange {
@@ -42,16 +46,52 @@ inline void FoldByte(char& c) {
   c = static_cast<char>((byte & ~high) | (folded & high));
 }
 
+#if defined(__SSE2__)
+// FFh in each lane whose byte lies in first..last (unsigned).
+inline __m128i InRange(__m128i v, uint8_t first, uint8_t last) {
+  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(first)));
+  const __m128i width = _mm_set1_epi8(static_cast<char>(last - first));
+  return _mm_cmpeq_epi8(_mm_min_epu8(offset, width), offset);
+}
+
+// Sixteen bytes by the same ranges as the table: "+" for every high byte,
+// then the shapes that differ, each lane in at most one of them.
+inline __m128i FoldVector(__m128i v) {
+  __m128i written = _mm_set1_epi8('+');
+  for (const FoldRange& range : kFoldRanges) {
+    const __m128i change = _mm_set1_epi8(static_cast<char>('+' ^ range.written));
+    written = _mm_xor_si128(written, _mm_and_si128(InRange(v, range.first, range.last), change));
+  }
+  const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+  return _mm_or_si128(_mm_andnot_si128(high, v), _mm_and_si128(high, written));
+}
+
+inline void FoldSixteen(char* bytes) {
+  __m128i* at = reinterpret_cast<__m128i*>(bytes);
+  const __m128i v = _mm_loadu_si128(at);
+  if (_mm_movemask_epi8(v) != 0) _mm_storeu_si128(at, FoldVector(v));
+}
+#endif
+
 }  // namespace
 
 void FoldHighChars(std::string& line) {
-  // Straight over the string's own bytes, no copy, no allocation. Eight
-  // bytes with no high bit among them are passed over at once: most text is
-  // mostly 7-bit, and the per-byte fold is branch-free because a mixed line
-  // would defeat branch prediction.
+  // Straight over the string's own bytes, no copy, no allocation. Sixteen
+  // (or eight) bytes with no high bit among them are passed over at once:
+  // most text is mostly 7-bit. The folds are branch-free because a mixed
+  // line would defeat branch prediction.
   char* bytes = line.data();
   const size_t size = line.size();
   size_t i = 0;
+#if defined(__SSE2__)
+  if (size >= 16) {
+    for (; i + 16 <= size; i += 16) FoldSixteen(bytes + i);
+    // The last sixteen bytes again, overlapping: folded bytes are below 80h,
+    // so a second fold leaves them as they are.
+    if (i < size) FoldSixteen(bytes + size - 16);
+    return;
+  }
+#endif
   for (; i + 8 <= size; i += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);

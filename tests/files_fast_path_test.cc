@@ -1,0 +1,208 @@
+// The copy loops' fast paths (whole lines inside the read-ahead, lines that
+// fit the output buffer, sixteen-byte folds) against plain byte-by-byte
+// references, at every offset around the buffer boundaries.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/files.h"
+#include "common/program_end.h"
+#include "converter/fold.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "tests/run_program.h"
+#include "tests/test_exit.h"
+
+namespace {
+
+constexpr size_t kReadAhead = 65536;  // the line reader's buffer
+
+struct Line {
+  std::string text;
+  int32_t position;  // 1-based position of its first byte
+};
+
+// The line rules one byte at a time: CR ends a line unless it follows
+// stored LFs, an LF after the ending CR is part of the line end, NULs are
+// dropped, and the first 1Ah ends the data.
+std::vector<Line> ReferenceLines(const std::string& bytes) {
+  const size_t end = std::min(bytes.find('\x1a'), bytes.size());
+  std::vector<Line> lines;
+  size_t i = 0;
+  while (i < end) {
+    Line line{"", static_cast<int32_t>(i + 1)};
+    bool afterLf = false;
+    for (; i < end; ++i) {
+      char c = bytes[i];
+      if (c == '\r' && !afterLf) {
+        ++i;
+        if (i < end && bytes[i] == '\n') ++i;
+        break;
+      }
+      if (c != '\0') line.text += c;
+      afterLf = c == '\n';
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Lines of "x" ended by CR LF filling exactly `bytes` bytes (at least 2).
+std::string Padding(size_t bytes) {
+  std::string text;
+  while (bytes > 0) {
+    size_t line = bytes >= 1002 ? 1002 : bytes;
+    if (bytes - line == 1) line = 1001;  // never leave a single byte
+    text.append(line - 2, 'x');
+    text += "\r\n";
+    bytes -= line;
+  }
+  return text;
+}
+
+class FilesFastPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char* path = getcwd(nullptr, 0);
+    saved_ = path;
+    std::free(path);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    platform::ResetScreen(80, 25, 0, 0, platform::ProfileFor(platform::Adapter::kVga));
+    platform::UseTestConsole(true, true, &out_);
+    StartConsole();
+    SetModuleName("SEGMIT  ");
+    platform::SetExitHook(ThrowProgramExited);
+  }
+  void TearDown() override {
+    CloseAllFiles();
+    platform::SetExitHook(nullptr);
+    platform::UseTestConsole(true, true, nullptr);
+    ASSERT_EQ(chdir(saved_.c_str()), 0);
+  }
+
+  std::vector<Line> ReadWithPositions(const std::string& name) {
+    OpenFile(name, 1, FileMode::kLineInput);
+    std::vector<Line> lines;
+    std::string text;
+    while (!AtEnd(1)) {
+      int32_t position = FilePosition(1);
+      ReadLine(1, text);
+      lines.push_back({text, position});
+    }
+    CloseFiles({1});
+    return lines;
+  }
+
+  ScratchDir dir_;
+  std::string saved_;
+  std::string out_;
+};
+
+TEST_F(FilesFastPathTest, LinesAcrossTheReadAheadBoundaryMatchTheByteRules) {
+  // Each tail mixes the common CR LF line with what the fast path must hand
+  // over to the byte rules; runs of 0 to 40 bytes reach every lane of the
+  // 16-byte scan.
+  const std::string run(40, 'r');
+  const std::vector<std::string> tails = {
+      "ab\r\n" + run + "\r\ncd\r\n",
+      "a\rb\r\n\r\n" + run.substr(0, 17) + "\r",    // lone CRs, CR as the last byte
+      "x\n\ry\r\n" + run.substr(0, 15) + "\n\r\n",  // LFs and the CR after them
+      std::string("a\0b\r\n\0\r\n", 8) + run.substr(0, 31) + "\r\n",
+      "\r\r\n" + run.substr(0, 16) + "\r\n\x1a" + "after\r\n",
+  };
+  for (const std::string& tail : tails) {
+    for (size_t delta = 0; delta < 32; ++delta) {
+      const std::string bytes = Padding(kReadAhead - 16 + delta) + tail + run + "\r\n" + tail;
+      dir_.Write("in.txt", bytes);
+      const std::vector<Line> got = ReadWithPositions("in.txt");
+      const std::vector<Line> want = ReferenceLines(bytes);
+      ASSERT_EQ(got.size(), want.size())
+          << "delta " << delta << " " << testing::PrintToString(tail);
+      for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(got[i].text, want[i].text) << "line " << i << " delta " << delta;
+        ASSERT_EQ(got[i].position, want[i].position) << "line " << i << " delta " << delta;
+      }
+    }
+  }
+}
+
+TEST_F(FilesFastPathTest, TextLimitHoldsForLinesInsideTheBuffer) {
+  std::string line;
+  dir_.Write("in.txt", std::string(32767, 'y') + "\r\nz\r\n");
+  OpenFile("in.txt", 1, FileMode::kLineInput);
+  ReadLine(1, line);
+  EXPECT_EQ(line.size(), 32767u);
+  CloseFiles({1});
+
+  dir_.Write("in.txt", std::string(32768, 'y') + "\r\nz\r\n");
+  OpenFile("in.txt", 1, FileMode::kLineInput);
+  out_.clear();
+  try {
+    ReadLine(1, line);
+    ADD_FAILURE() << "a line of 32768 bytes was read";
+  } catch (const ProgramExited& exited) {
+    EXPECT_EQ(exited.code, 255);
+  }
+  EXPECT_NE(out_.find("Error 05 "), std::string::npos) << out_;
+}
+
+TEST_F(FilesFastPathTest, WriteOutsFallOnFullBuffersWhereverTheLinesEnd) {
+  // Empty lines from just before the first write-out on: with an even start
+  // a line end meets the full buffer exactly, with an odd one its CR LF is
+  // split across two buffers; then lines of 0 to 96 bytes up to the third.
+  for (size_t start : {kReadAhead - 40, kReadAhead - 41}) {
+    std::vector<std::string> texts;
+    const std::string padding = Padding(start);
+    for (size_t at = 0; at < padding.size(); at = padding.find('\n', at) + 1)
+      texts.push_back(padding.substr(at, padding.find('\r', at) - at));
+    texts.resize(texts.size() + 40);
+    for (size_t n = 0; n < 2000; ++n) texts.push_back(std::string(n % 97, 'a' + n % 26));
+
+    std::string expected;
+    std::filesystem::remove(dir_.Join("OUT.TXT"));
+    OpenFile("out.txt", 2, FileMode::kOutput);
+    for (size_t n = 0; n < texts.size(); ++n) {
+      WriteLine(2, texts[n]);
+      expected += texts[n] + "\r\n";
+      ASSERT_EQ(std::filesystem::file_size(dir_.Join("OUT.TXT")),
+                expected.size() / kReadAhead * kReadAhead)
+          << "after line " << n << " from " << start;
+    }
+    CloseFiles({2});
+    EXPECT_EQ(dir_.Read("OUT.TXT"), expected);
+  }
+}
+
+char FoldedByRules(unsigned byte) {
+  if (byte < 0x80) return static_cast<char>(byte);
+  if ((byte >= 0xB0 && byte <= 0xB3) || byte == 0xBA || (byte >= 0xDB && byte <= 0xDE)) return '|';
+  if (byte == 0xC4) return '-';
+  if (byte == 0xCD || byte == 0xF0) return '=';
+  return '+';
+}
+
+TEST(FoldFastPath, EveryByteAtEveryPlaceOfShortAndOverlappingTails) {
+  // Lengths 0 to 48 cover the byte-wise short lines, whole vectors and the
+  // overlapping last vector; the stride walks all 256 values over the places.
+  for (size_t length = 0; length <= 48; ++length) {
+    for (unsigned start = 0; start < 256; start += 5) {
+      std::string line;
+      for (size_t i = 0; i < length; ++i) line += static_cast<char>((start + i * 37) % 256);
+      const std::string before = line;
+      FoldHighChars(line);
+      ASSERT_EQ(line.size(), length);
+      for (size_t i = 0; i < length; ++i) {
+        const unsigned byte = static_cast<uint8_t>(before[i]);
+        ASSERT_EQ(line[i], FoldedByRules(byte))
+            << "byte " << std::hex << byte << std::dec << " at " << i << " of " << length;
+      }
+    }
+  }
+}
+
+}  // namespace
