@@ -1,4 +1,8 @@
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/files.h"
 #include "splitter/segmit.h"
@@ -14,6 +18,16 @@ int32_t CountCarriageReturns(std::string_view block) {
   int32_t count = 0;
   const char* at = block.data();
   const char* end = at + block.size();
+#if defined(__SSE2__)
+  // Sixteen bytes per compare, the hits counted as bits: no call and no
+  // branch per carriage return, which matters in files of short lines.
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - at >= 16; at += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    count += std::popcount(hits);
+  }
+#endif
   while (at < end) {
     const void* hit = std::memchr(at, '\r', static_cast<size_t>(end - at));
     if (hit == nullptr) break;
