@@ -16,6 +16,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "tests/run_program.h"
+#include "tests/test_files.h"
 #include "tests/test_exit.h"
 
 namespace {
@@ -50,19 +51,6 @@ std::vector<Line> ReferenceLines(const std::string& bytes) {
     lines.push_back(line);
   }
   return lines;
-}
-
-// Lines of "x" ended by CR LF filling exactly `bytes` bytes (at least 2).
-std::string Padding(size_t bytes) {
-  std::string text;
-  while (bytes > 0) {
-    size_t line = bytes >= 1002 ? 1002 : bytes;
-    if (bytes - line == 1) line = 1001;  // never leave a single byte
-    text.append(line - 2, 'x');
-    text += "\r\n";
-    bytes -= line;
-  }
-  return text;
 }
 
 class FilesFastPathTest : public ::testing::Test {

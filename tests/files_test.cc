@@ -18,6 +18,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "tests/run_program.h"
+#include "tests/test_files.h"
 #include "tests/test_exit.h"
 
 namespace {
@@ -25,20 +26,6 @@ namespace {
 using platform::FaultyHostFiles;
 using platform::HostAccess;
 using platform::HostCall;
-
-// Lines of "x" ended by CR LF that fill exactly `bytes` bytes, to put a
-// chosen byte at a read-ahead boundary.
-std::string Padding(size_t bytes) {
-  std::string text;
-  while (bytes > 0) {
-    size_t line = bytes >= 1002 ? 1002 : bytes;
-    if (bytes - line == 1) line = 1001;  // never leave a single byte
-    text.append(line - 2, 'x');
-    text += "\r\n";
-    bytes -= line;
-  }
-  return text;
-}
 
 std::string WorkingDirectory() {
   char* path = getcwd(nullptr, 0);
