@@ -17,6 +17,9 @@ char UpperCase(char c) {
 
 bool IsBadNameChar(char c) {
   if (static_cast<unsigned char>(c) < 0x20) return true;
+  // DOS ends a name at a blank. Were a blank a name character, shaping would
+  // drop what follows it, and "MENU.DOC EXTRA" would open MENU.DOC.
+  if (c == ' ') return true;
   return std::strchr("\"+,:;<=>[]|\\/", c) != nullptr;
 }
 

@@ -632,11 +632,18 @@ void ReadBlock(int channel, int32_t position, std::string& buffer) {
 }
 
 void CloseFiles(std::initializer_list<int> channelList) {
+  if (channelList.size() == 0) return CloseAllFiles();
   for (int channel : channelList) CloseChannel(channel);
 }
 
 void CloseAllFiles() {
   for (int channel = 1; channel <= kLastChannel; ++channel) CloseChannel(channel);
+}
+
+void CloseAllFilesQuietly() {
+  for (auto& file : channels) {
+    if (file) Release(std::move(file));
+  }
 }
 
 bool FileExists(std::string_view name) {

@@ -28,9 +28,14 @@ int32_t FileLength(int channel);
 // short read fills the rest with 00h and makes AtEnd true.
 void ReadBlock(int channel, int32_t position, std::string& buffer);
 
-// Closes the channels named (those not open are skipped).
+// Closes the channels named (those not open are skipped); an empty list
+// closes every file.
 void CloseFiles(std::initializer_list<int> channels);
 void CloseAllFiles();
+
+// Flushes and closes every file, letting failures pass: for the fatal report,
+// which has one failure to report already and must close the rest.
+void CloseAllFilesQuietly();
 
 // True when an ordinary file matches the name (wildcards allowed).
 bool FileExists(std::string_view name);

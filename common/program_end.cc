@@ -1,5 +1,6 @@
 #include "common/program_end.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -36,7 +37,7 @@ std::string HexWord(uint16_t value) {
   PrintLine();
   PrintLine(what + " in module " + moduleName + " at address " +
             HexWord(static_cast<uint16_t>(op)) + ":" + HexWord(channel));
-  CloseAllFiles();
+  CloseAllFilesQuietly();
   if (!platform::StdinRedirected() && !platform::StdoutRedirected()) {
     PrintLine();
     Print("Hit any key to return to system");
@@ -67,6 +68,11 @@ void StartProgram(const char* moduleName8, int argc, char** argv) {
 
 void EndProgram() {
   CloseAllFiles();
+  // Console text still held back must reach standard output, or the run
+  // failed: a full disk or a closed pipe is no normal end.
+  if (int error = platform::FlushStdout()) {
+    FatalError(error == ENOSPC ? 61 : 25, FailedOp::kConsoleOutput);
+  }
   PlaceHardwareCursor();
   platform::ExitProcess(0);
 }

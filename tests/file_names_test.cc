@@ -25,7 +25,6 @@ TEST(NormaliseNameTest, ShapesValidNames) {
       {"c:", "C:"},
       {"\x80\xff.\xe9", "C:\x80\xff.\xe9"},  // high bytes stay as they are
       {"*.txt", "C:*.TXT"},
-      {"MY FILE", "C:MY FILE"},
   };
   for (const auto& c : cases) {
     DosPath path = NormaliseName(c.name);
@@ -59,6 +58,7 @@ TEST(NormaliseNameTest, RefusesBadNamesAndOtherDrives) {
       {"C:\\..\\X", 64},   {"A\\\\B", 64},
       {"A:B:C", 68},       {"NO:TE", 64},
       {"TAB\tX", 64},      {std::string("NUL\0X", 5), 64},
+      {"MY FILE", 64},     {"MENU.DOC EXTRA", 64},
   };
   for (const auto& c : cases) EXPECT_EQ(NormaliseName(c.name).error, c.error) << c.name;
   for (char bad : std::string("\"+,:;<=>[]|")) {

@@ -18,8 +18,8 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "tests/run_program.h"
-#include "tests/test_files.h"
 #include "tests/test_exit.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -637,6 +637,35 @@ TEST_F(FilesTest, BlockModeFallsBackToLesserAccess) {
 
   for (int nth = 1; nth <= 3; ++nth) host_.FailCall(HostCall::kOpen, EACCES, nth);
   EXPECT_EQ(FatalNumber([] { OpenFile("a.txt", 1, FileMode::kBlock); }), 75);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilesTest, FatalReportClosesEveryFileEvenWhenOneFails) {
+  platform::UseHostFiles(&host_);
+  OpenFile("first.txt", 2, FileMode::kOutput);
+  OpenFile("second.txt", 3, FileMode::kOutput);
+  WriteLine(2, "lost");
+  WriteLine(3, "kept");
+  host_.FailCall(HostCall::kWrite, ENOSPC);  // the write-out of channel 2
+  EXPECT_EQ(FatalNumber([] { FatalError(5, FailedOp::kReadLine, 1); }), 5);
+  EXPECT_EQ(out_, "\r\nError 05 occurred in module SEGMIT   at address 0011:0001\r\n")
+      << "one report, not a second one for the failed write-out";
+  EXPECT_EQ(dir_.Read("SECOND.TXT"), "kept\r\n");
+  OpenFile("first.txt", 2, FileMode::kLineInput);  // both channels are free again
+  OpenFile("second.txt", 3, FileMode::kLineInput);
+}
+
+TEST_F(FilesTest, EmptyCloseListClosesEveryFile) {
+  OpenFile("a.txt", 1, FileMode::kOutput);
+  OpenFile("b.txt", 2, FileMode::kOutput);
+  WriteLine(2, "b");
+  CloseFiles({});
+  EXPECT_EQ(dir_.Read("B.TXT"), "b\r\n");
+  OpenFile("a.txt", 1, FileMode::kLineInput);
+  OpenFile("b.txt", 2, FileMode::kLineInput);
 }
 
 }  // namespace

@@ -156,13 +156,17 @@ TEST(LowfoldRun, PrintsAMarkEvery25LinesAndWrapsAfter80) {
 }
 
 TEST(LowfoldRun, BlanksInsideTheTailBelongToTheName) {
+  // The tail names MENU.DOC EXTRA, which is not MENU.DOC: no such file.
   ScratchDir dir;
+  dir.Write("menu.doc", "\xDA\xBF\r\n");
   dir.Write("my menu.doc", "\xDA\xBF\r\n");
-  ProgramRun run = RunLowfoldIn(dir, {"my", "menu.doc", " "});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, kWorking + Report("MY MENU.DOC", "MY MENU.TXT"));
-  ASSERT_TRUE(dir.Has("MY MENU.TXT"));
-  EXPECT_EQ(dir.Read("MY MENU.TXT"), "++\r\n");
+  for (const std::vector<std::string>& tail :
+       {std::vector<std::string>{"menu.doc", "extra"}, std::vector<std::string>{"my menu.doc "}}) {
+    ProgramRun run = RunLowfoldIn(dir, tail);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "File not found!\r\n\r\n");
+  }
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"menu.doc", "my menu.doc"}));
 }
 
 TEST(LowfoldRun, DotInADirectoryNameDoesNotCutTheOutputName) {

@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "tests/run_program.h"
 #include "tests/test_exit.h"
 
 namespace {
@@ -70,6 +71,15 @@ TEST_F(ProgramEndTest, FaultsEscapingTheMainRoutineEndInTheReport) {
   out_.clear();
   EXPECT_EQ(ExitCodeOf([] { RunMainRoutine([] {}); }), 0);
   EXPECT_EQ(out_, "");
+}
+
+TEST(ProgramEndProcessTest, LostConsoleOutputIsNoNormalEnd) {
+  // Even a short usage screen that cannot reach standard output fails the run.
+  ScratchDir dir;
+  for (const char* program : {SEGMIT_PATH, LOWFOLD_PATH}) {
+    ProgramRun run = RunProgram("/bin/sh", {"-c", "exec \"$0\" > /dev/full", program}, dir.path());
+    EXPECT_EQ(run.exitCode, 255) << program;
+  }
 }
 
 TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
