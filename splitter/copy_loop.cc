@@ -33,6 +33,14 @@ int StatusRow(const std::string& statusLine, int partRow) {
   return partRow - std::max(rows, 1);
 }
 
+// A part name too long for its row is cut at the row's end: spilling onto the
+// next row would leave letters behind "Finished!", or on the bottom row,
+// which console output never clears.
+std::string_view PartNameOnRow(std::string_view name) {
+  size_t room = static_cast<size_t>(std::max(platform::VideoColumns() - kPartNameColumn + 1, 0));
+  return name.substr(0, std::min(name.size(), room));
+}
+
 void ShowNextCount(StatusDisplay& display) {
   AdvanceCounter(display.counter);
   PrintAt(CounterText(display.counter), display.statusRow, kCounterColumn, kGrey);
@@ -48,7 +56,8 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
   for (int32_t part = 1; part <= parts; ++part) {
     OpenFile(partNames[static_cast<size_t>(part - 1)], kPartChannel, FileMode::kOutput);
     PrintAt(display.statusLine, display.statusRow, 1, kGrey);
-    PrintAt(partNames[static_cast<size_t>(part - 1)], display.partRow, kPartNameColumn, kGrey);
+    PrintAt(PartNameOnRow(partNames[static_cast<size_t>(part - 1)]), display.partRow,
+            kPartNameColumn, kGrey);
     if (AtEnd(kInputChannel)) break;
     SetFilePosition(kInputChannel, nextPosition);
     if (part == parts) {

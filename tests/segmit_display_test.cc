@@ -127,6 +127,15 @@ TEST_F(SegmitDisplayTest, WrappedStatusLineIsRedrawnWhereItStands) {
   EXPECT_EQ(Row(6), "Finished!");
 }
 
+TEST_F(SegmitDisplayTest, PartNameIsCutAtTheEndOfItsRow) {
+  ASSERT_EQ(mkdir(dir_.Join("SUBDIR01").c_str(), 0755), 0);
+  Split("a\r\nb\r\n", 2, 1, 30, 25, "SUBDIR01/FILE.TXT");
+  const int partRow = CursorRow() - 3;  // "Finished!" and an empty line follow it
+  EXPECT_EQ(Row(partRow), "Output file  - SUBDIR01/FILE.0");
+  EXPECT_EQ(Row(partRow + 1), "Finished!") << "nothing of the name spills onto the next row";
+  EXPECT_TRUE(dir_.Has("SUBDIR01/FILE.002"));
+}
+
 TEST(SegmitCounterTest, AdvancesAsNumberText) {
   LineCounter counter;
   StartCounter(counter);
