@@ -59,13 +59,6 @@ struct Channel {
 
 std::array<std::unique_ptr<Channel>, kLastChannel + 1> channels;
 
-// High bit set in every byte of `word` that is zero, and nowhere else (no
-// borrow runs between bytes, so the first hit is exact on either byte order).
-inline uint64_t ZeroBytes(uint64_t word) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  return ~(((word & kLow7) + kLow7) | word | kLow7);
-}
-
 // The first CR, LF or NUL from `p` on. 1Ah never reaches the scan, since a
 // read-ahead ends at the first one; the stop byte after the data, and the
 // buffer's slack, keep the loads inside the buffer.
@@ -83,6 +76,13 @@ inline const char* FindRunStop(const char* p) {
   }
 }
 #else
+// High bit set in every byte of `word` that is zero, and nowhere else (no
+// borrow runs between bytes, so the first hit is exact on either byte order).
+inline uint64_t ZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
 // Eight bytes at a time.
 inline const char* FindRunStop(const char* p) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -318,11 +318,16 @@ int FindFileToOpen(const DosPath& path, std::string& hostPath) {
 // Writing out and closing. These report failures by number, so a failing
 // file can still be closed before the report.
 
+// Old contents go once, at the first write-out or at close.
+int EmptyOnce(Channel& file) {
+  if (file.emptied) return 0;
+  if (int error = Host().Truncate(file.handle)) return WriteErrorNumber(error);
+  file.emptied = true;
+  return 0;
+}
+
 int WriteOut(Channel& file, const char* bytes, size_t count) {
-  if (!file.emptied) {
-    if (int error = Host().Truncate(file.handle)) return WriteErrorNumber(error);
-    file.emptied = true;
-  }
+  if (int number = EmptyOnce(file)) return number;
   for (;;) {
     size_t stored = 0;
     if (int error = Host().Write(file.handle, bytes, count, stored))
@@ -342,11 +347,7 @@ int FinishOutput(Channel& file) {
   size_t count = file.fill;
   file.fill = 0;
   if (count > 0) return WriteOut(file, file.buffer.get(), count);
-  if (!file.emptied) {
-    if (int error = Host().Truncate(file.handle)) return WriteErrorNumber(error);
-    file.emptied = true;
-  }
-  return 0;
+  return EmptyOnce(file);
 }
 
 int Release(std::unique_ptr<Channel> file) {

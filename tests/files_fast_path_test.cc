@@ -16,8 +16,9 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "tests/run_program.h"
-#include "tests/test_files.h"
 #include "tests/test_exit.h"
+#include "tests/test_files.h"
+#include "tests/test_services.h"
 
 namespace {
 
@@ -53,26 +54,8 @@ std::vector<Line> ReferenceLines(const std::string& bytes) {
   return lines;
 }
 
-class FilesFastPathTest : public ::testing::Test {
+class FilesFastPathTest : public ServicesTest {
  protected:
-  void SetUp() override {
-    char* path = getcwd(nullptr, 0);
-    saved_ = path;
-    std::free(path);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    platform::ResetScreen(80, 25, 0, 0, platform::ProfileFor(platform::Adapter::kVga));
-    platform::UseTestConsole(true, true, &out_);
-    StartConsole();
-    SetModuleName("SEGMIT  ");
-    platform::SetExitHook(ThrowProgramExited);
-  }
-  void TearDown() override {
-    CloseAllFiles();
-    platform::SetExitHook(nullptr);
-    platform::UseTestConsole(true, true, nullptr);
-    ASSERT_EQ(chdir(saved_.c_str()), 0);
-  }
-
   std::vector<Line> ReadWithPositions(const std::string& name) {
     OpenFile(name, 1, FileMode::kLineInput);
     std::vector<Line> lines;
@@ -85,10 +68,6 @@ class FilesFastPathTest : public ::testing::Test {
     CloseFiles({1});
     return lines;
   }
-
-  ScratchDir dir_;
-  std::string saved_;
-  std::string out_;
 };
 
 TEST_F(FilesFastPathTest, LinesAcrossTheReadAheadBoundaryMatchTheByteRules) {

@@ -20,6 +20,7 @@
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 #include "tests/test_files.h"
+#include "tests/test_services.h"
 
 namespace {
 
@@ -41,28 +42,8 @@ int DepthOf(const std::string& path) {
   return depth;
 }
 
-// Every test runs in a fresh scratch folder, with console output captured
-// and the program's end turned into an exception.
-class FilesTest : public ::testing::Test {
+class FilesTest : public ServicesTest {
  protected:
-  void SetUp() override {
-    saved_ = WorkingDirectory();
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    platform::ResetScreen(80, 25, 0, 0, platform::ProfileFor(platform::Adapter::kVga));
-    platform::UseTestConsole(true, true, &out_);
-    StartConsole();
-    SetModuleName("SEGMIT  ");
-    // An unexpected fatal end fails the test instead of ending the run.
-    platform::SetExitHook(ThrowProgramExited);
-  }
-  void TearDown() override {
-    CloseAllFiles();
-    platform::SetExitHook(nullptr);
-    platform::UseHostFiles(nullptr);
-    platform::UseTestConsole(true, true, nullptr);
-    ASSERT_EQ(chdir(saved_.c_str()), 0);
-  }
-
   // The error number of the fatal report that `body` ends in; -1 when it
   // does not end the program that way.
   int FatalNumber(const std::function<void()>& body) {
@@ -90,10 +71,7 @@ class FilesTest : public ::testing::Test {
     return lines;
   }
 
-  ScratchDir dir_;
   FaultyHostFiles host_;  // for tests that watch or break host calls
-  std::string saved_;
-  std::string out_;
 };
 
 TEST_F(FilesTest, LineReaderByteRules) {

@@ -138,3 +138,14 @@ FileSizeCap::~FileSizeCap() {
   limit.rlim_cur = static_cast<rlim_t>(oldLimit_);
   setrlimit(RLIMIT_FSIZE, &limit);
 }
+
+InDirectory::InDirectory(const std::string& path) {
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr || chdir(path.c_str()) != 0) throw std::runtime_error("cannot enter " + path);
+  saved_ = cwd;
+  std::free(cwd);
+}
+
+InDirectory::~InDirectory() {
+  if (chdir(saved_.c_str()) != 0) std::abort();
+}

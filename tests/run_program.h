@@ -54,3 +54,15 @@ class FileSizeCap {
  private:
   unsigned long long oldLimit_ = 0;
 };
+
+// Makes `path` the working directory while it lives, then goes back.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path);
+  ~InDirectory();
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::string saved_;
+};

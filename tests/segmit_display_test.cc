@@ -27,17 +27,10 @@ std::string Row(int row) {
 
 class SegmitDisplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    oldDir_ = cwd;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-  }
   void TearDown() override {
     CloseAllFiles();
     ResetDisplayDetection();
     platform::UseTestConsole(true, true, nullptr);
-    EXPECT_EQ(chdir(oldDir_.c_str()), 0);
   }
   // Splits FILE.TXT as the main routine would from the "Counting lines" on,
   // with the console cursor at the start of the 1-based row.
@@ -57,7 +50,7 @@ class SegmitDisplayTest : public ::testing::Test {
   }
   FileSizeCap cap_;  // a copy loop that never ends fails instead of filling the disk
   ScratchDir dir_;
-  std::string oldDir_;
+  InDirectory in_{dir_.path()};
   std::string captured_;
 };
 

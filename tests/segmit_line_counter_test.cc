@@ -14,28 +14,15 @@
 #include "splitter/segmit.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
+#include "tests/test_services.h"
 
 namespace {
 
-class LineCounterTest : public ::testing::Test {
+class LineCounterTest : public ServicesTest {
  protected:
   void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    saved_ = cwd;
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
-    platform::UseTestConsole(true, true, &out_);
-    StartConsole();
-    platform::SetExitHook(ThrowProgramExited);
+    ServicesTest::SetUp();
     platform::UseHostFiles(&host_);
-  }
-  void TearDown() override {
-    CloseAllFiles();
-    platform::UseHostFiles(nullptr);
-    platform::SetExitHook(nullptr);
-    platform::UseTestConsole(true, true, nullptr);
-    ASSERT_EQ(chdir(saved_.c_str()), 0);
   }
   std::vector<size_t> ReadSizes() const {
     std::vector<size_t> sizes;
@@ -44,10 +31,7 @@ class LineCounterTest : public ::testing::Test {
     return sizes;
   }
 
-  ScratchDir dir_;
   platform::FaultyHostFiles host_;
-  std::string saved_;
-  std::string out_;
 };
 
 TEST_F(LineCounterTest, ReadsWholeBlocksAndCutsTheLastOne) {
