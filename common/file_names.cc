@@ -43,17 +43,6 @@ std::string SearchForm(std::string_view shaped) {
   return form;
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
-  return true;
-}
-
-void KeepFirstInByteOrder(const std::string& candidate, const std::string*& best) {
-  if (best == nullptr || candidate < *best) best = &candidate;
-}
-
 }  // namespace
 
 bool HasWildcard(std::string_view component) {
@@ -155,26 +144,4 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
 
 bool DosFormOfHostName(std::string_view hostName, std::string& dosName) {
   return ShapeComponent(hostName, dosName) && !HasWildcard(dosName);
-}
-
-const std::string* PickHostEntry(const std::vector<std::string>& hostNames,
-                                 std::string_view component) {
-  const std::string* sameCase = nullptr;
-  const std::string* anyCase = nullptr;
-  const std::string* shapedAlike = nullptr;
-  std::string dosName;
-  for (const std::string& host : hostNames) {
-    if (host == component) {
-      sameCase = &host;
-      break;
-    }
-    if (EqualIgnoringCase(host, component)) {
-      KeepFirstInByteOrder(host, anyCase);
-    } else if (anyCase == nullptr && DosFormOfHostName(host, dosName) && dosName == component) {
-      KeepFirstInByteOrder(host, shapedAlike);
-    }
-  }
-  if (sameCase != nullptr) return sameCase;
-  if (anyCase != nullptr) return anyCase;
-  return shapedAlike;
 }

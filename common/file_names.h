@@ -1,6 +1,6 @@
 // DOS file names: normalisation to drive, directory and 8 + 3 components,
-// the wildcard match of the exists test, and the choice of the host entry
-// that a DOS component stands for.
+// and the wildcard match of the exists test. Pure rules on text: nothing
+// here looks at the host.
 #pragma once
 
 #include <string>
@@ -37,13 +37,6 @@ bool HasWildcard(std::string_view component);
 // and "?" matches any character, the blank padding included. Both arguments
 // are shaped components.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
-
-// The host entry that a shaped DOS component names: the entry of the same
-// name, else one equal to it ignoring letter case, else one whose own DOS
-// form equals it; ties go to the first in byte order. Entries without a valid
-// DOS form are never chosen. Returns nullptr when none fits.
-const std::string* PickHostEntry(const std::vector<std::string>& hostNames,
-                                 std::string_view component);
 
 // The DOS form of a host entry's name; false when it has none (it is then
 // invisible, like a hidden file).

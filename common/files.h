@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
-enum class FileMode { kLineInput, kOutput, kBlock };
+// kNewOutput is output to a file created by this open: a name that any
+// directory entry already holds (a file, a directory, a link) is error 58,
+// so nothing is ever emptied or written through a link.
+enum class FileMode { kLineInput, kOutput, kNewOutput, kBlock };
 
 void OpenFile(std::string_view name, int channel, FileMode mode);
 
@@ -33,9 +36,12 @@ void ReadBlock(int channel, int32_t position, std::string& buffer);
 void CloseFiles(std::initializer_list<int> channels);
 void CloseAllFiles();
 
-// Flushes and closes every file, letting failures pass: for the fatal report,
-// which has one failure to report already and must close the rest.
-void CloseAllFilesQuietly();
-
-// True when an ordinary file matches the name (wildcards allowed).
+// True when an ordinary file matches the name (wildcards allowed). A name
+// the rules refuse ends in the fatal report (64, or 68 for another drive);
+// one holding a blank is simply not found.
 bool FileExists(std::string_view name);
+
+// True when the name is taken for a new file: an ordinary file matches it,
+// or any other directory entry (a directory, a link, dangling or not) holds
+// it. Names are refused as by FileExists.
+bool FileNameTaken(std::string_view name);

@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
+#include "common/channels.h"
 #include "common/console.h"
-#include "common/files.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -37,7 +37,7 @@ std::string HexWord(uint16_t value) {
   PrintLine();
   PrintLine(what + " in module " + moduleName + " at address " +
             HexWord(static_cast<uint16_t>(op)) + ":" + HexWord(channel));
-  CloseAllFilesQuietly();
+  ReleaseEveryChannelQuietly();
   if (!platform::StdinRedirected() && !platform::StdoutRedirected()) {
     PrintLine();
     Print("Hit any key to return to system");
@@ -67,7 +67,9 @@ void StartProgram(const char* moduleName8, int argc, char** argv) {
 }
 
 void EndProgram() {
-  CloseAllFiles();
+  int failed = 0;
+  if (int number = ReleaseEveryChannel(failed))
+    FatalError(number, FailedOp::kClose, static_cast<uint16_t>(failed));
   // Console text still held back must reach standard output, or the run
   // failed: a full disk or a closed pipe is no normal end.
   if (int error = platform::FlushStdout()) {

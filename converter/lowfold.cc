@@ -80,12 +80,12 @@ void RunLowfold() {
     EndProgram();
   }
   const std::string outName = MakeOutName(inName);
-  if (FileExists(outName)) {
+  if (FileNameTaken(outName)) {
     PrintAlreadyExists(outName);
     EndProgram();
   }
   OpenFile(inName, kInChannel, FileMode::kLineInput);
-  OpenFile(outName, kOutChannel, FileMode::kOutput);
+  OpenFile(outName, kOutChannel, FileMode::kNewOutput);
   PrintLine();
   PrintLine("Working - Please stand by . . .");
   CopyFolded();

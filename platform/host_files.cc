@@ -50,7 +50,8 @@ int RealHostFiles::Open(const std::string& path, HostAccess access, int& handle)
 }
 
 int RealHostFiles::Create(const std::string& path, int& handle) {
-  return OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, handle);
+  // Exclusive: never through a symbolic link, never over an existing file.
+  return OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, handle);
 }
 
 int RealHostFiles::Read(int handle, char* bytes, size_t count, size_t& got) {

@@ -44,7 +44,8 @@ class HostFiles {
   virtual ~HostFiles() = default;
   // An existing file; never creates or truncates.
   virtual int Open(const std::string& path, HostAccess access, int& handle) = 0;
-  // Creates the file (or empties it) with normal permissions, open for writing.
+  // Creates a new file with normal permissions, open for writing; EEXIST when
+  // any entry holds the name, a symbolic link included (it is not followed).
   virtual int Create(const std::string& path, int& handle) = 0;
   // One read; `got` is 0 at the end of the file.
   virtual int Read(int handle, char* bytes, size_t count, size_t& got) = 0;

@@ -31,6 +31,14 @@ ProcessState& State() {
   return state;
 }
 
+// A terminating signal still ends the run at once, as users expect of kill,
+// but not with echo and the signal keys left off in their terminal.
+void DieOfSignal(int signalNumber) {
+  RestoreTerminalInSignal();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
 bool IsConsoleDevice(int fd) {
   return isatty(fd) == 1;
 }
@@ -56,6 +64,10 @@ void StartPlatform(int argc, char** argv) {
   signal(SIGINT, SIG_IGN);
   signal(SIGQUIT, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
+  // A signal ignored by the caller (nohup) stays ignored.
+  for (int terminating : {SIGTERM, SIGHUP}) {
+    if (signal(terminating, DieOfSignal) == SIG_IGN) signal(terminating, SIG_IGN);
+  }
   ProcessState& s = State();
   s.rawTail = JoinArguments(argc, argv);
   s.stdoutRedirected = !IsConsoleDevice(1);

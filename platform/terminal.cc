@@ -449,6 +449,16 @@ void CloseTerminal() {
   mirror.broken = false;
 }
 
+void RestoreTerminalInSignal() {
+  // Only async-signal-safe calls: the run is being cut off mid-step.
+  if (mirror.outFd >= 0 && mirror.open) {
+    static const char kReset[] = "\x1b[r\x1b[0m\x1b[?25h\r\n";
+    ssize_t ignored = write(mirror.outFd, kReset, sizeof kReset - 1);
+    (void)ignored;
+  }
+  if (mirror.ttyFd >= 0 && mirror.haveSaved) tcsetattr(mirror.ttyFd, TCSANOW, &mirror.saved);
+}
+
 void DiscardTypeAhead() {
   int tty = OpenControllingTerminal();
   if (tty >= 0) tcflush(tty, TCIFLUSH);

@@ -50,6 +50,10 @@ void OpenTestTerminal(int fd, int64_t (*clock)());
 // scrolling region reset, typed-ahead bytes discarded. Safe to call twice.
 void CloseTerminal();
 
+// From a signal handler: puts the terminal mode and colours back before the
+// program dies of SIGTERM or SIGHUP.
+void RestoreTerminalInSignal();
+
 // Drops bytes typed ahead on the controlling terminal.
 void DiscardTypeAhead();
 

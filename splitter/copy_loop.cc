@@ -54,7 +54,7 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
   int32_t nextPosition = 1;
   std::string line;  // one buffer for every line
   for (int32_t part = 1; part <= parts; ++part) {
-    OpenFile(partNames[static_cast<size_t>(part - 1)], kPartChannel, FileMode::kOutput);
+    OpenFile(partNames[static_cast<size_t>(part - 1)], kPartChannel, FileMode::kNewOutput);
     PrintAt(display.statusLine, display.statusRow, 1, kGrey);
     PrintAt(PartNameOnRow(partNames[static_cast<size_t>(part - 1)]), display.partRow,
             kPartNameColumn, kGrey);

@@ -46,11 +46,11 @@ void PlanAutomatically(const std::string& fileName, int32_t totalLines, int16_t&
   parts = static_cast<int16_t>(needed);
 }
 
-// Nothing may be created while any part name is taken; the first one found
-// is reported.
+// Nothing may be created while any part name is taken, by a file or by any
+// other entry such as a dangling link; the first one found is reported.
 void RefuseTakenNames(const std::vector<std::string>& partNames) {
   for (const std::string& name : partNames) {
-    if (FileExists(name)) {
+    if (FileNameTaken(name)) {
       PrintLine(name + " already exists - process aborted.");
       EndProgram();
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/host_lookup.h"
+
 namespace {
 
 TEST(NormaliseNameTest, ShapesValidNames) {

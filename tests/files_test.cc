@@ -432,9 +432,65 @@ TEST_F(FilesTest, ExistsMatchesOrdinaryFilesOnly) {
       {".", false},
   };
   for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
-  EXPECT_FALSE(FileExists("A+B")) << "a name no file can bear is simply not found";
-  EXPECT_FALSE(FileExists("NOTES\tTXT"));
+  EXPECT_FALSE(FileExists("NOTES.TXT EXTRA")) << "a blank ends the name";
   EXPECT_EQ(FatalNumber([] { FileExists("E:\\NOTES.TXT"); }), 68);
+  EXPECT_NE(out_.find("at address 0019:0000"), std::string::npos) << out_;
+}
+
+// A name the rules refuse is a failure of the exists test, not a missing
+// file, and no file by that name is ever looked for.
+TEST_F(FilesTest, ExistsRefusesBadNames) {
+  dir_.Write("a+b", "x");
+  for (const char* name : {"A+B", "NOTES\tTXT", "A.B.C", ".ABC", "AB:C", "C:\\..\\NOTES.TXT"}) {
+    EXPECT_EQ(FatalNumber([name] { FileExists(name); }), 64) << name;
+    EXPECT_EQ(FatalNumber([name] { FileNameTaken(name); }), 64) << name;
+  }
+}
+
+// Any directory entry takes a name for a new file; only ordinary files
+// exist for reading.
+TEST_F(FilesTest, NameTakenByAnyEntry) {
+  dir_.Write("notes.txt", "n");
+  mkdir(dir_.Join("NOTES.001").c_str(), 0777);
+  ASSERT_EQ(symlink("nowhere", dir_.Join("notes.002").c_str()), 0);
+  ASSERT_EQ(symlink("notes.txt", dir_.Join("NOTES.003").c_str()), 0);
+  struct Case {
+    const char* name;
+    bool exists;
+    bool taken;
+  } cases[] = {
+      {"NOTES.TXT", true, true},   {"NOTES.001", false, true},  {"NOTES.002", false, true},
+      {"NOTES.003", true, true},   {"NOTES.004", false, false}, {"*.00?", true, true},
+      {"NOSUCH\\X", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
+    EXPECT_EQ(FileNameTaken(c.name), c.taken) << c.name;
+  }
+}
+
+// A new output never empties or writes through what holds its name, even
+// when that appeared after the caller's check; nothing comes into being at
+// a link's target.
+TEST_F(FilesTest, NewOutputIsCreatedExclusively) {
+  dir_.Write("KEEP.TXT", "keep");
+  ASSERT_EQ(symlink("target.txt", dir_.Join("LINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("KEEP.TXT", dir_.Join("LIVE.TXT").c_str()), 0);
+  for (const char* name : {"KEEP.TXT", "keep.txt", "LINK.TXT", "LIVE.TXT"}) {
+    EXPECT_EQ(FatalNumber([name] { OpenFile(name, 2, FileMode::kNewOutput); }), 58) << name;
+    EXPECT_NE(out_.find("at address 0010:0002"), std::string::npos) << out_;
+  }
+  EXPECT_EQ(dir_.Read("KEEP.TXT"), "keep");
+  EXPECT_FALSE(dir_.Has("target.txt"));
+  // Output and block mode do not create through a dangling link either.
+  EXPECT_EQ(FatalNumber([] { OpenFile("LINK.TXT", 2, FileMode::kOutput); }), 58);
+  EXPECT_EQ(FatalNumber([] { OpenFile("LINK.TXT", 1, FileMode::kBlock); }), 58);
+  EXPECT_FALSE(dir_.Has("target.txt"));
+
+  OpenFile("new.txt", 2, FileMode::kNewOutput);
+  WriteLine(2, "fresh");
+  CloseFiles({2});
+  EXPECT_EQ(dir_.Read("NEW.TXT"), "fresh\r\n");
 }
 
 TEST_F(FilesTest, FindsHostFilesByDosName) {

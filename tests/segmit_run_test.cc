@@ -66,9 +66,10 @@ TEST_F(SegmitRunTest, ReportsANameThatIsNotFound) {
 TEST_F(SegmitRunTest, TabDoesNotSeparateTheCount) {
   dir_.Write("NOTES.TXT", NumberedLines(1, 4));
   ProgramRun run = Run({"notes.txt\t3"});
-  // The whole tail is the name, which no file can bear.
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, "NOTES.TXT\t3 not found!\r\n");
+  // The whole tail is the name, and a tab is no name character.
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 64 occurred in module SEGMIT   at address "))
+      << run.output;
   EXPECT_EQ(Files(), std::vector<std::string>{"NOTES.TXT"});
 }
 

@@ -1,0 +1,97 @@
+#include "common/channels.h"
+
+#include <array>
+
+#include "common/dos_errors.h"
+#include "platform/host_files.h"
+
+namespace {
+
+using platform::Host;
+
+std::array<std::unique_ptr<Channel>, kLastChannel + 1> channels;
+
+// Old contents go once, at the first write-out or at close.
+int EmptyOnce(Channel& file) {
+  if (file.emptied) return 0;
+  if (int error = Host().Truncate(file.handle)) return WriteErrorNumber(error);
+  file.emptied = true;
+  return 0;
+}
+
+int FinishOutput(Channel& file) {
+  size_t count = file.fill;
+  file.fill = 0;
+  if (count > 0) return WriteOut(file, file.buffer.get(), count);
+  return EmptyOnce(file);
+}
+
+int Release(std::unique_ptr<Channel> file) {
+  const bool output = IsOutputMode(file->mode);
+  int number = output ? FinishOutput(*file) : 0;
+  int error = Host().Close(file->handle);
+  if (number == 0 && error != 0 && output) number = WriteErrorNumber(error, file->characterDevice);
+  return number;
+}
+
+}  // namespace
+
+bool IsOutputMode(FileMode mode) {
+  return mode == FileMode::kOutput || mode == FileMode::kNewOutput;
+}
+
+Channel* OpenChannel(int channel) {
+  if (channel < 1 || channel > kLastChannel) return nullptr;
+  return channels[channel].get();
+}
+
+void AttachChannel(int channel, std::unique_ptr<Channel> file) {
+  channels[channel] = std::move(file);
+}
+
+bool IsOpenElsewhere(uint64_t device, uint64_t inode, FileMode mode) {
+  for (const auto& other : channels) {
+    if (other && other->device == device && other->inode == inode &&
+        (IsOutputMode(other->mode) || IsOutputMode(mode)))
+      return true;
+  }
+  return false;
+}
+
+int WriteOut(Channel& file, const char* bytes, size_t count) {
+  if (int number = EmptyOnce(file)) return number;
+  for (;;) {
+    size_t stored = 0;
+    if (int error = Host().Write(file.handle, bytes, count, stored))
+      return WriteErrorNumber(error, file.characterDevice);
+    file.start += static_cast<int64_t>(stored);
+    if (stored == count) return 0;
+    // A regular file that takes less is full; a device or pipe may take its
+    // bytes in parts, but one that takes none has failed.
+    if (file.regular) return 61;
+    if (stored == 0) return 25;
+    bytes += stored;
+    count -= stored;
+  }
+}
+
+int ReleaseChannel(int channel) {
+  if (OpenChannel(channel) == nullptr) return 0;
+  return Release(std::move(channels[channel]));
+}
+
+int ReleaseEveryChannel(int& failedChannel) {
+  for (int channel = 1; channel <= kLastChannel; ++channel) {
+    if (int number = ReleaseChannel(channel)) {
+      failedChannel = channel;
+      return number;
+    }
+  }
+  return 0;
+}
+
+void ReleaseEveryChannelQuietly() {
+  for (auto& file : channels) {
+    if (file) Release(std::move(file));
+  }
+}

@@ -1,0 +1,14 @@
+// The line reader's read-ahead, shared with the end-of-input test and the
+// positions.
+#pragma once
+
+#include <cstdint>
+
+#include "common/channels.h"
+#include "common/program_end.h"
+
+// True while a byte is left to deliver; refills the read-ahead as needed.
+bool HasLineByte(int channel, Channel& file, FailedOp op);
+
+// Forgets the read-ahead: the next byte delivered is the one at `offset`.
+void DropReadAhead(Channel& file, int64_t offset);
