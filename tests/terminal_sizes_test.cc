@@ -1,0 +1,199 @@
+// segmit in real terminals of other sizes than 80 x 25: console text wraps at
+// the terminal's width and scrolls in the rows above its bottom row, the live
+// display follows the wrapped rows, and every kind of end leaves the terminal
+// as it was found.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/run_program.h"
+#include "tests/tmux_session.h"
+
+namespace {
+
+struct Size {
+  int columns;
+  int rows;
+};
+
+void PrintTo(const Size& size, std::ostream* out) {
+  *out << size.columns << " x " << size.rows;
+}
+
+// What a program prints, piece by piece, as the console takes it.
+struct Piece {
+  std::string text;
+  bool lineEnd;
+};
+
+Piece Line(const std::string& text = "") {
+  return {text, true};
+}
+Piece Text(const std::string& text) {
+  return {text, false};
+}
+
+// Where console text lands on a screen `columns` wide that never scrolls: a
+// text that does not fit on the rest of a started row begins a new one, a
+// row wraps after its last column, and a line end right after the last
+// column ends only that row. The last row is the cursor's.
+std::vector<std::string> LayOut(const std::vector<Piece>& pieces, int columns, int& cursorColumn) {
+  std::vector<std::string> rows(1);
+  int column = 0;
+  for (const Piece& piece : pieces) {
+    if (column > 0 && static_cast<int>(piece.text.size()) > columns - column) {
+      rows.emplace_back();
+      column = 0;
+    }
+    for (char c : piece.text) {
+      if (column == columns) {
+        rows.emplace_back();
+        column = 0;
+      }
+      rows.back() += c;
+      ++column;
+    }
+    if (piece.lineEnd) {
+      rows.emplace_back();
+      column = 0;
+    }
+  }
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  cursorColumn = column;
+  return rows;
+}
+
+// The pane after "before" and the pieces: the window is every row but the
+// bottom one, which stays blank while the rows above it scroll.
+std::vector<std::string> ExpectedPane(const std::vector<Piece>& pieces, const Size& size,
+                                      int& cursorRow, int& cursorColumn) {
+  std::vector<Piece> all = {Line("before")};
+  all.insert(all.end(), pieces.begin(), pieces.end());
+  std::vector<std::string> laid = LayOut(all, size.columns, cursorColumn);
+  const size_t window = static_cast<size_t>(size.rows - 1);
+  if (laid.size() > window) laid.erase(laid.begin(), laid.end() - static_cast<long>(window));
+  cursorRow = static_cast<int>(laid.size()) - 1;
+  laid.resize(static_cast<size_t>(size.rows));
+  return laid;
+}
+
+class TerminalSizesTest : public ::testing::TestWithParam<Size> {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Runs segmit with `args` after a line "before", in a UTF-8 locale; the
+  // terminal mode before and after the run goes to files, not the screen.
+  // A report's key wait is answered with a key.
+  PaneCapture Run(const std::string& args, int expectedStatus) {
+    const Size size = GetParam();
+    TmuxSession pane(size.columns, size.rows, dir_.path(),
+                     "export LC_ALL=C.UTF-8; stty -g > mode.before; printf 'before\\n'; " +
+                         ShellQuote(SEGMIT_PATH) + " " + args +
+                         "; status=$?; stty -g > mode.after; (exit $status)");
+    if (expectedStatus == 255) {
+      EXPECT_TRUE(pane.WaitForText("Hit any key to return to system"));
+      EXPECT_TRUE(pane.WaitForKeyWait());
+      pane.SendKeys({"Enter"});
+    }
+    EXPECT_TRUE(pane.WaitForEnd());
+    EXPECT_EQ(pane.exitStatus(), expectedStatus);
+    return pane.Capture();
+  }
+
+  void ExpectScreen(const PaneCapture& screen, const std::vector<Piece>& pieces) {
+    const Size size = GetParam();
+    int cursorRow = 0, cursorColumn = 0;
+    std::vector<std::string> expected = ExpectedPane(pieces, size, cursorRow, cursorColumn);
+    SCOPED_TRACE(screen.Text());
+    EXPECT_EQ(screen.rows, expected);
+    EXPECT_EQ(screen.cursorRow, cursorRow);
+    EXPECT_EQ(screen.cursorColumn, cursorColumn);
+    // Left clean: cursor shown, default colours, whole-screen scrolling, the
+    // terminal mode (echo, line input, signal keys) exactly as before.
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_FALSE(screen.alternateScreen);
+    EXPECT_EQ(screen.scrollTop, 0);
+    EXPECT_EQ(screen.scrollBottom, size.rows - 1);
+    EXPECT_EQ(screen.styledRows, screen.rows) << "no colours are left behind";
+    EXPECT_EQ(screen.Text().find('\x1b'), std::string::npos);
+    EXPECT_EQ(dir_.Read("mode.after"), dir_.Read("mode.before"));
+  }
+
+  std::string PartNameOnRow(const std::string& name) const {
+    return name.substr(0, static_cast<size_t>(GetParam().columns - 15));
+  }
+
+  FileSizeCap cap_;
+  ScratchDir dir_;
+};
+
+TEST_P(TerminalSizesTest, UsageScreen) {
+  PaneCapture screen = Run("", 0);
+  std::vector<Piece> usage;
+  for (const char* line :
+       {"", "Segmit text file splitter, v1.30",
+        "Cuts a long text file into pieces that a viewer can load.",
+        "Splits a text file into parts of whole lines.", "", "Usage:  SEGMIT textfile.ext parts",
+        "", "'textfile.ext'   :  Text file to be read and replicated",
+        "'parts'          :  The number of output files to be written",
+        "'parts' values   :  1 = As few as possible that are viewable in Scrollix",
+        "                 :  2 to 16 = Literal number of output file",
+        "                 :  Any other (or blank) = 2, the default", "",
+        "Output files will be named textfile.001, textfile.002, etc.",
+        "Existing output files will not be overwritten", ""})
+    usage.push_back(Line(line));
+  ExpectScreen(screen, usage);
+}
+
+TEST_P(TerminalSizesTest, SplitDisplayFollowsTheWrappedRows) {
+  // A path long enough to wrap the status line at 80 columns but not at 132,
+  // and to cut the part name at 40.
+  const std::string folder = "reports/2024/quarter1/regional/sales/north";
+  std::filesystem::create_directories(dir_.Join(folder));
+  std::string lines;
+  for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  dir_.Write(folder + "/file.txt", lines);
+  const std::string name = "REPORTS/2024/QUARTER1/REGIONAL/SALES/NORTH/FILE";
+
+  PaneCapture screen = Run(folder + "/file.txt 3", 0);
+  ExpectScreen(screen, {Text("Counting lines in " + name + ".TXT - please stand by . . . "), Line(),
+                        Line("Current line - 100   of " + name + ".TXT, with 100 total"),
+                        Text("Output file  - " + PartNameOnRow(name + ".003")), Line(),
+                        Line("Finished!"), Line()});
+  EXPECT_EQ(dir_.Read(folder + "/FILE.003").substr(0, 9), "line 67\r\n");
+}
+
+TEST_P(TerminalSizesTest, RefusalContinuesTheCountingRowWhenItFits) {
+  dir_.Write("NOTES.TXT", "a\r\nb\r\n");
+  dir_.Write("NOTES.002", "");
+  PaneCapture screen = Run("notes.txt", 0);
+  // Beside the counting message on a 132-column row, below it on narrower ones.
+  ExpectScreen(screen, {Text("Counting lines in NOTES.TXT - please stand by . . . "),
+                        Line("NOTES.002 already exists - process aborted.")});
+  EXPECT_FALSE(dir_.Has("NOTES.001"));
+}
+
+TEST_P(TerminalSizesTest, FatalReportDuringTheCopy) {
+  // One line over 32,767 bytes fails the read of the second part's copy.
+  dir_.Write("LONG.TXT", std::string(40000, 'x') + "\r\n");
+  PaneCapture screen = Run("long.txt", 255);
+  ExpectScreen(screen, {Text("Counting lines in LONG.TXT - please stand by . . . "), Line(),
+                        Line("Current line -       of LONG.TXT, with 1 total"),
+                        Text("Output file  - LONG.002"), Line(),
+                        Line("Error 05 occurred in module SEGMIT   at address 0011:0001"), Line(),
+                        Line("Hit any key to return to system")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizesTest,
+                         ::testing::Values(Size{80, 25}, Size{132, 43}, Size{40, 10}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+}  // namespace
