@@ -1,0 +1,49 @@
+// The fold over arbitrary lines: same length, same storage, only 7-bit bytes
+// out, 7-bit bytes untouched and every high byte as the shape table says.
+#include "converter/fold.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Range {
+  uint8_t first, last;
+  char written;
+};
+
+// The shape table by ranges, as a reader of code page 437 would list it.
+constexpr Range kTable[] = {
+    {0x80, 0xAF, '+'}, {0xB0, 0xB3, '|'}, {0xB4, 0xB9, '+'}, {0xBA, 0xBA, '|'}, {0xBB, 0xC3, '+'},
+    {0xC4, 0xC4, '-'}, {0xC5, 0xCC, '+'}, {0xCD, 0xCD, '='}, {0xCE, 0xDA, '+'}, {0xDB, 0xDE, '|'},
+    {0xDF, 0xEF, '+'}, {0xF0, 0xF0, '='}, {0xF1, 0xFF, '+'},
+};
+
+char Folded(uint8_t byte) {
+  if (byte < 0x80) return static_cast<char>(byte);
+  for (const Range& range : kTable)
+    if (byte >= range.first && byte <= range.last) return range.written;
+  std::abort();  // the table covers every high byte
+}
+
+[[noreturn]] void Fail(const char* what, size_t at) {
+  std::fprintf(stderr, "fold: %s at byte %zu\n", what, at);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string line(reinterpret_cast<const char*>(data), size);
+  const char* storage = line.data();
+  FoldHighChars(line);
+  if (line.size() != size) Fail("the length changed", line.size());
+  if (line.data() != storage) Fail("the line was not folded in place", 0);
+  for (size_t i = 0; i < size; ++i) {
+    if (static_cast<uint8_t>(line[i]) >= 0x80) Fail("a high byte is left", i);
+    if (line[i] != Folded(data[i])) Fail("the byte differs from the table", i);
+  }
+  return 0;
+}

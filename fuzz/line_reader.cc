@@ -1,0 +1,148 @@
+// The line reader over arbitrary bytes: the input becomes a file, read with
+// OpenFile / ReadLine / AtEnd through the public services, and every line,
+// every position after a line, and the fatal end of an overlong line must
+// agree with a small splitter written from the line rules alone.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/console.h"
+#include "common/files.h"
+#include "common/program_end.h"
+#include "common/text.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "tests/test_exit.h"
+
+namespace {
+
+// What the rules say a file of these bytes reads as.
+struct Expected {
+  std::vector<std::string> lines;
+  std::vector<size_t> nextByte;  // 0-based offset of the next byte after each line
+  bool overlong = false;         // the line after `lines` is over the text limit
+};
+
+Expected SplitLines(std::string_view data) {
+  Expected expected;
+  size_t end = data.find('\x1a');  // nothing from the first 1Ah on exists
+  if (end == std::string_view::npos) end = data.size();
+  size_t i = 0;
+  while (i < end) {
+    std::string line;
+    while (i < end) {
+      char c = data[i++];
+      if (c == '\0') continue;
+      // A CR after stored LFs is text; any other CR ends the line and takes
+      // one LF right after it along.
+      if (c == '\r' && (line.empty() || line.back() != '\n')) {
+        if (i < end && data[i] == '\n') ++i;
+        break;
+      }
+      line += c;
+      if (line.size() > static_cast<size_t>(kMaxTextLength)) {
+        expected.overlong = true;
+        return expected;
+      }
+    }
+    expected.lines.push_back(std::move(line));
+    expected.nextByte.push_back(i);
+  }
+  return expected;
+}
+
+[[noreturn]] void Fail(const char* what, size_t lineIndex) {
+  std::fprintf(stderr, "line reader: %s (line %zu)\n", what, lineIndex + 1);
+  std::abort();
+}
+
+std::string scratchFolder;  // private to this process; the file lives there
+std::string hostFile;
+std::string consoleOut;  // fatal reports land here
+
+void RemoveScratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratchFolder, ignored);
+}
+
+void MakeScratch() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lines-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  scratchFolder = pattern;
+  hostFile = scratchFolder + "/FUZZ.TXT";
+  std::atexit(RemoveScratch);
+}
+
+void WriteHostFile(const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(hostFile.c_str(), "wb");
+  if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
+    std::perror(hostFile.c_str());
+    std::exit(1);
+  }
+}
+
+// The DOS current directory is the host's working directory; only the open
+// needs it, so libFuzzer's own relative paths keep working.
+void OpenInScratch() {
+  std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::current_path(scratchFolder);
+  OpenFile("FUZZ.TXT", 1, FileMode::kLineInput);
+  std::filesystem::current_path(back);
+}
+
+void CheckLine(const Expected& expected, size_t index, const std::string& line) {
+  if (index >= expected.lines.size()) Fail("a line more than the rules give", index);
+  if (line != expected.lines[index]) Fail("line text differs", index);
+  if (FilePosition(1) != static_cast<int32_t>(expected.nextByte[index] + 1))
+    Fail("position after the line differs", index);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  MakeScratch();
+  platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
+  platform::UseTestConsole(true, true, &consoleOut);
+  StartConsole();
+  SetModuleName("SEGMIT  ");
+  platform::SetExitHook(ThrowProgramExited);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Expected expected = SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+  WriteHostFile(data, size);
+  consoleOut.clear();
+  size_t count = 0;
+  std::string line;
+  try {
+    OpenInScratch();
+    while (!AtEnd(1)) {
+      ReadLine(1, line);
+      CheckLine(expected, count, line);
+      ++count;
+    }
+    CloseAllFiles();
+  } catch (const ProgramExited& end) {
+    if (!expected.overlong || count != expected.lines.size()) {
+      std::fprintf(stderr, "%s\n", consoleOut.c_str());
+      Fail("unexpected fatal end", count);
+    }
+    if (end.code != 255 || consoleOut.find("Error 05 occurred") == std::string::npos)
+      Fail("an overlong line must end in error 05", count);
+    CloseAllFiles();
+    return 0;
+  }
+  if (expected.overlong) Fail("an overlong line was read without error 05", count);
+  if (count != expected.lines.size()) Fail("fewer lines than the rules give", count);
+  return 0;
+}
