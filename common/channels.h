@@ -12,23 +12,24 @@
 
 constexpr int kLastChannel = 255;
 
-// Line input read-ahead and output buffer: far larger than the 512 bytes of
-// old, for gigabyte files, while positions, the moment old contents go, and
-// straight writes of long texts behave as with the small buffer.
+// Output buffer: far larger than the 512 bytes of old, for gigabyte files,
+// while positions, the moment old contents go, and straight writes of long
+// texts behave as with the small buffer.
 constexpr size_t kBufferSize = 64 * 1024;
-constexpr size_t kBufferSlack = 16;  // one vector for the line reader's scan
+// Line input takes views of the host's read-ahead this large: a run of
+// plain lines goes out in writes of about this size.
+constexpr size_t kReadAheadSize = 1024 * 1024;
 
 struct Channel {
   FileMode mode = FileMode::kLineInput;
   int handle = -1;
   uint64_t device = 0;  // the host file's identity, to refuse a second opening
   uint64_t inode = 0;
-  // Line input and output: kBufferSize bytes, plus slack for the stop byte
-  // that ends the line reader's scan at the end of the data.
-  std::unique_ptr<char[]> buffer;
+  std::unique_ptr<char[]> buffer;  // output: kBufferSize bytes
+  const char* data = nullptr;      // line input: the read-ahead, a view of the host's
   size_t fill = 0;
   size_t index = 0;
-  int64_t start = 0;       // line input: file offset of buffer[0]; output: bytes stored
+  int64_t start = 0;       // line input: file offset of data[0]; output: bytes stored
   bool dataEnded = false;  // line input: physical end or the first 1Ah reached
   bool emptied = false;    // output: old contents discarded (nothing to discard on a device)
   bool regular = true;     // a regular file, not a device or pipe

@@ -145,7 +145,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   record->characterDevice = status.isCharacterDevice;
   // Nothing to discard in a file made just now, or on a device.
   record->emptied = !status.isRegular || mode == FileMode::kNewOutput;
-  if (mode != FileMode::kBlock) record->buffer.reset(new char[kBufferSize + kBufferSlack]());
+  if (IsOutputMode(mode)) record->buffer.reset(new char[kBufferSize]);
   AttachChannel(channel, std::move(record));
 }
 
@@ -223,13 +223,16 @@ void ReadBlock(int channel, int32_t position, std::string& buffer) {
       FailChannel(channel, SeekErrorNumber(error), op);
     file.hostOffset = offset;
   }
+  // Served from the host's read-ahead: one copy, as a read would make.
   size_t total = 0;
   while (total < buffer.size()) {
+    const char* bytes = nullptr;
     size_t got = 0;
-    int error = Host().Read(file.handle, buffer.data() + total, buffer.size() - total, got);
+    int error = Host().View(file.handle, buffer.size() - total, bytes, got);
     platform::KeepScreenCurrent();
     if (error != 0) FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
     if (got == 0) break;
+    std::memcpy(buffer.data() + total, bytes, got);
     total += got;
   }
   file.hostOffset = file.blockOffset = offset + static_cast<int64_t>(total);

@@ -22,6 +22,15 @@ void ReadLine(int channel, std::string& line);
 // Writes the text and CR LF.
 void WriteLine(int channel, std::string_view text);
 
+// Copies from line input `from` to output `to` a run of plain lines, those
+// that ReadLine and WriteLine would carry over byte for byte (no NUL, no
+// lone CR or LF, at most 32,767 bytes, ended by CR LF), at most `most` of
+// them, in one go; `change`, if given, rewrites the bytes on the way (it
+// must leave CR and LF alone). Returns how many lines it copied: 0 when the
+// next line is not plain or not all in the read-ahead, and the caller takes
+// it with ReadLine.
+int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, size_t) = nullptr);
+
 bool AtEnd(int channel);
 int32_t FilePosition(int channel);  // 1-based position of the next byte
 void SetFilePosition(int channel, int32_t position);

@@ -1,14 +1,12 @@
-#include <algorithm>
-#include <bit>
-#include <cstring>
+#include "common/line_io.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "common/dos_errors.h"
 #include "common/file_failure.h"
-#include "common/line_io.h"
+#include "common/line_scan.h"
 #include "common/text.h"
 #include "platform/host_files.h"
 #include "platform/screen.h"
@@ -20,47 +18,7 @@ using platform::Host;
 constexpr char kCr = 0x0D;
 constexpr char kLf = 0x0A;
 constexpr char kEndMark = 0x1A;
-
-// The first CR, LF or NUL from `p` on. 1Ah never reaches the scan, since a
-// read-ahead ends at the first one; the stop byte after the data, and the
-// buffer's slack, keep the loads inside the buffer.
-#if defined(__SSE2__)
-inline const char* FindRunStop(const char* p) {
-  const __m128i cr = _mm_set1_epi8(kCr);
-  const __m128i lf = _mm_set1_epi8(kLf);
-  const __m128i nul = _mm_setzero_si128();
-  for (;; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                      _mm_cmpeq_epi8(v, nul));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return p + std::countr_zero(mask);
-  }
-}
-#else
-// High bit set in every byte of `word` that is zero, and nowhere else (no
-// borrow runs between bytes, so the first hit is exact on either byte order).
-inline uint64_t ZeroBytes(uint64_t word) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  return ~(((word & kLow7) + kLow7) | word | kLow7);
-}
-
-// Eight bytes at a time.
-inline const char* FindRunStop(const char* p) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  for (;; p += 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    uint64_t hits = ZeroBytes(word) | ZeroBytes(word ^ (kOnes * static_cast<uint8_t>(kCr))) |
-                    ZeroBytes(word ^ (kOnes * static_cast<uint8_t>(kLf)));
-    if (hits != 0) {
-      int bit = std::endian::native == std::endian::little ? std::countr_zero(hits)
-                                                           : std::countl_zero(hits);
-      return p + bit / 8;
-    }
-  }
-}
-#endif
+constexpr size_t kLongestLine = static_cast<size_t>(kMaxTextLength);
 
 // Line input.
 
@@ -68,9 +26,9 @@ bool Refill(int channel, Channel& file, FailedOp op) {
   if (file.dataEnded) return false;
   file.start += static_cast<int64_t>(file.fill);
   file.index = file.fill = 0;
-  char* bytes = file.buffer.get();
+  const char* bytes = nullptr;
   size_t got = 0;
-  int error = Host().Read(file.handle, bytes, kBufferSize, got);
+  int error = Host().View(file.handle, kReadAheadSize, bytes, got);
   platform::KeepScreenCurrent();
   if (error != 0) FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
   if (const void* mark = std::memchr(bytes, kEndMark, got)) {
@@ -78,30 +36,28 @@ bool Refill(int channel, Channel& file, FailedOp op) {
     file.dataEnded = true;  // nothing from the first 1Ah on is delivered
   }
   if (got == 0) file.dataEnded = true;
+  file.data = bytes;
   file.fill = got;
-  bytes[got] = 0;  // stops the scan at the end of the data
   return got > 0;
 }
 
 inline void AppendToLine(int channel, std::string& line, const char* bytes, size_t count) {
-  if (line.size() + count > static_cast<size_t>(kMaxTextLength))
-    FailChannel(channel, 5, FailedOp::kReadLine);
+  if (line.size() + count > kLongestLine) FailChannel(channel, 5, FailedOp::kReadLine);
   line.append(bytes, count);
 }
 
 // The common line, taken in one go: a run without LF or NUL that ends in a
-// CR, with the byte after the CR inside the buffer too. Anything else is
-// left untouched for the byte-by-byte rules.
-inline bool ReadLineInBuffer(Channel& file, std::string& line) {
-  const char* bytes = file.buffer.get();
-  const char* run = bytes + file.index;
-  const char* cr = FindRunStop(run);
-  const size_t end = static_cast<size_t>(cr - bytes);
-  if (*cr != kCr || end + 1 >= file.fill) return false;  // also the stop byte at fill
+// CR, with the byte after the CR inside the read-ahead too. Anything else
+// is left untouched for the byte-by-byte rules.
+inline bool ReadLineInView(Channel& file, std::string& line) {
+  const char* run = file.data + file.index;
+  const char* end = file.data + file.fill;
+  const char* cr = FindRunStop(run, end);
+  if (cr + 1 >= end || *cr != kCr) return false;
   const size_t length = static_cast<size_t>(cr - run);
-  if (length > static_cast<size_t>(kMaxTextLength)) return false;  // reported by the rules
+  if (length > kLongestLine) return false;  // reported by the rules
   line.assign(run, length);
-  file.index = end + 1 + (bytes[end + 1] == kLf ? 1 : 0);
+  file.index = static_cast<size_t>(cr + 1 - file.data) + (cr[1] == kLf ? 1 : 0);
   return true;
 }
 
@@ -125,6 +81,29 @@ void Put(int channel, Channel& file, const char* bytes, size_t count) {
   }
 }
 
+// The run's bytes, changed in the output buffer on their way.
+void PutChanged(int channel, Channel& file, const char* bytes, size_t count,
+                void (*change)(char*, size_t)) {
+  while (count > 0) {
+    size_t part = std::min(count, kBufferSize - file.fill);
+    char* to = file.buffer.get() + file.fill;
+    std::memcpy(to, bytes, part);
+    change(to, part);
+    file.fill += part;
+    bytes += part;
+    count -= part;
+    if (file.fill == kBufferSize) WriteBuffer(channel, file);
+  }
+}
+
+// A run unchanged: small ones join the buffer; a large one goes out
+// straight from the read-ahead, after what the buffer holds.
+void PutRun(int channel, Channel& file, const char* bytes, size_t count) {
+  if (count <= kBufferSize - file.fill) return Put(channel, file, bytes, count);
+  if (file.fill > 0) WriteBuffer(channel, file);
+  if (int number = WriteOut(file, bytes, count)) FailChannel(channel, number, FailedOp::kWriteLine);
+}
+
 }  // namespace
 
 bool HasLineByte(int channel, Channel& file, FailedOp op) {
@@ -134,6 +113,7 @@ bool HasLineByte(int channel, Channel& file, FailedOp op) {
 void DropReadAhead(Channel& file, int64_t offset) {
   file.start = offset;
   file.index = file.fill = 0;
+  file.data = nullptr;
   file.dataEnded = false;
 }
 
@@ -141,19 +121,18 @@ void ReadLine(int channel, std::string& line) {
   constexpr FailedOp op = FailedOp::kReadLine;
   Channel& file = UseChannel(channel, op);
   if (file.mode != FileMode::kLineInput) FailChannel(channel, 54, op);
-  if (ReadLineInBuffer(file, line)) return;
+  if (ReadLineInView(file, line)) return;
   line.clear();
   if (!HasLineByte(channel, file, op)) FailChannel(channel, 62, op);
   bool afterLf = false;  // a CR right after stored LFs is stored too
   while (HasLineByte(channel, file, op)) {
-    const char* bytes = file.buffer.get();
-    const char* run = bytes + file.index;
-    const char* p = FindRunStop(run);
+    const char* run = file.data + file.index;
+    const char* p = FindRunStop(run, file.data + file.fill);
     if (p != run) {
       AppendToLine(channel, line, run, static_cast<size_t>(p - run));
       afterLf = false;
     }
-    file.index = static_cast<size_t>(p - bytes);
+    file.index = static_cast<size_t>(p - file.data);
     if (file.index == file.fill) continue;
     ++file.index;
     if (*p == kLf) {
@@ -162,7 +141,7 @@ void ReadLine(int channel, std::string& line) {
     } else if (*p == kCr) {
       if (!afterLf) {
         // CR ends the line; one LF right after it belongs to the line end.
-        if (HasLineByte(channel, file, op) && file.buffer[file.index] == kLf) ++file.index;
+        if (HasLineByte(channel, file, op) && file.data[file.index] == kLf) ++file.index;
         return;
       }
       AppendToLine(channel, line, p, 1);
@@ -193,4 +172,24 @@ void WriteLine(int channel, std::string_view text) {
     Put(channel, file, text.data(), text.size());
   }
   Put(channel, file, "\r\n", 2);
+}
+
+int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, size_t)) {
+  Channel& in = UseChannel(from, FailedOp::kReadLine);
+  if (in.mode != FileMode::kLineInput) FailChannel(from, 54, FailedOp::kReadLine);
+  Channel& out = UseChannel(to, FailedOp::kWriteLine);
+  if (!IsOutputMode(out.mode)) FailChannel(to, 54, FailedOp::kWriteLine);
+  if (most <= 0 || !HasLineByte(from, in, FailedOp::kReadLine)) return 0;
+  const char* run = in.data + in.index;
+  const char* runEnd = run;
+  int32_t lines = ScanPlainLines(run, in.data + in.fill, most, kLongestLine, runEnd);
+  if (lines == 0) return 0;
+  const size_t count = static_cast<size_t>(runEnd - run);
+  in.index += count;  // taken before the write: a failing write ends the run anyway
+  if (change != nullptr) {
+    PutChanged(to, out, run, count, change);
+  } else {
+    PutRun(to, out, run, count);
+  }
+  return lines;
 }

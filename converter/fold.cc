@@ -76,12 +76,14 @@ inline void FoldSixteen(char* bytes) {
 }  // namespace
 
 void FoldHighChars(std::string& line) {
-  // Straight over the string's own bytes, no copy, no allocation. Sixteen
+  FoldHighBytes(line.data(), line.size());
+}
+
+void FoldHighBytes(char* bytes, size_t size) {
+  // Straight over the caller's bytes, no copy, no allocation. Sixteen
   // (or eight) bytes with no high bit among them are passed over at once:
   // most text is mostly 7-bit. The folds are branch-free because a mixed
   // line would defeat branch prediction.
-  char* bytes = line.data();
-  const size_t size = line.size();
   size_t i = 0;
 #if defined(__SSE2__)
   if (size >= 16) {

@@ -1,9 +1,12 @@
 // Folding of code page 437 high characters to 7-bit look-alikes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Rewrites every byte of 80h or above by its shape: strokes and solid blocks
 // "|", the single horizontal line "-", the double one and the identity sign
 // "=", everything else "+". Bytes below 80h stay. In place, one pass.
 void FoldHighChars(std::string& line);
+// The same over bytes in place; CR and LF stay, like every byte below 80h.
+void FoldHighBytes(char* bytes, size_t size);

@@ -1,6 +1,7 @@
 #include "converter/lowfold.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "common/console.h"
 #include "common/files.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kInChannel = 1;
 constexpr int kOutChannel = 2;
 constexpr int32_t kLinesPerMark = 25;
+constexpr int32_t kAllLines = std::numeric_limits<int32_t>::max();
 constexpr std::string_view kProgressMark = "\xFE";  // the small square of code page 437
 
 void PrintUsage() {
@@ -36,16 +38,23 @@ void PrintAlreadyExists(const std::string& outName) {
 }
 
 // Copies every line of the input through the fold, one mark per 25 lines.
-// The one line string is reused, so the loop allocates nothing per line.
+// Runs of plain lines are folded on their way in one piece; other lines go
+// one by one through the one line string, so nothing is allocated per line.
 void CopyFolded() {
   std::string line;
   int32_t lineCount = 0;
   while (!AtEnd(kInChannel)) {
-    ReadLine(kInChannel, line);
-    FoldHighChars(line);
-    WriteLine(kOutChannel, line);
-    ++lineCount;
-    if (lineCount % kLinesPerMark == 0) Print(kProgressMark);
+    int32_t copied = CopyPlainLines(kInChannel, kOutChannel, kAllLines, FoldHighBytes);
+    if (copied == 0) {
+      ReadLine(kInChannel, line);
+      FoldHighChars(line);
+      WriteLine(kOutChannel, line);
+      copied = 1;
+    }
+    for (int32_t marks = (lineCount + copied) / kLinesPerMark - lineCount / kLinesPerMark;
+         marks > 0; --marks)
+      Print(kProgressMark);
+    lineCount += copied;
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,11 @@ class HostFiles {
   virtual int Create(const std::string& path, int& handle) = 0;
   // One read; `got` is 0 at the end of the file.
   virtual int Read(int handle, char* bytes, size_t count, size_t& got) = 0;
+  // A read without a copy, like a disk cache would serve it: up to `count`
+  // bytes from the file pointer on, which moves past them; `got` may be
+  // less than asked before the end, and is 0 at the end. The bytes stay
+  // valid until the next call on the handle.
+  virtual int View(int handle, size_t count, const char*& bytes, size_t& got) = 0;
   // One write; `stored` below `count` means the disk is full.
   virtual int Write(int handle, const char* bytes, size_t count, size_t& stored) = 0;
   virtual int Seek(int handle, int64_t offset) = 0;  // from the start of the file
@@ -64,9 +71,14 @@ class HostFiles {
 
 class RealHostFiles final : public HostFiles {
  public:
+  RealHostFiles() = default;
+  RealHostFiles(const RealHostFiles&) = delete;
+  RealHostFiles& operator=(const RealHostFiles&) = delete;
+  ~RealHostFiles() override;
   int Open(const std::string& path, HostAccess access, int& handle) override;
   int Create(const std::string& path, int& handle) override;
   int Read(int handle, char* bytes, size_t count, size_t& got) override;
+  int View(int handle, size_t count, const char*& bytes, size_t& got) override;
   int Write(int handle, const char* bytes, size_t count, size_t& stored) override;
   int Seek(int handle, int64_t offset) override;
   int Truncate(int handle) override;
@@ -75,6 +87,26 @@ class RealHostFiles final : public HostFiles {
   int HandleStatus(int handle, HostStatus& status) override;
   int List(const std::string& directory, std::vector<std::string>& names) override;
   int WorkingDirectory(std::string& path) override;
+
+ private:
+  // Views of a regular file come from a window of the file mapped into
+  // memory; of anything else, from a buffer filled by reads.
+  struct Viewing {
+    int64_t position = 0;   // the file pointer as the views have moved it
+    bool fdBehind = false;  // the descriptor's own pointer lags `position`
+    bool mappable = false;
+    int64_t size = 0;  // of the file, as last seen
+    char* window = nullptr;
+    int64_t windowStart = 0;
+    size_t windowLength = 0;
+    std::unique_ptr<char[]> buffer;
+  };
+  // Before any other call on the handle: the descriptor's pointer catches
+  // up with the views, and the window goes.
+  int StopViewing(int handle);
+  int ViewBuffered(int handle, Viewing& viewing, size_t count, const char*& bytes, size_t& got);
+
+  std::map<int, Viewing> viewings_;
 };
 
 // Tests: the real host with a log of calls and injected faults. A fault
@@ -99,6 +131,8 @@ class FaultyHostFiles final : public HostFiles {
   int Open(const std::string& path, HostAccess access, int& handle) override;
   int Create(const std::string& path, int& handle) override;
   int Read(int handle, char* bytes, size_t count, size_t& got) override;
+  // Recorded and failed as a read.
+  int View(int handle, size_t count, const char*& bytes, size_t& got) override;
   int Write(int handle, const char* bytes, size_t count, size_t& stored) override;
   int Seek(int handle, int64_t offset) override;
   int Truncate(int handle) override;
@@ -118,12 +152,14 @@ class FaultyHostFiles final : public HostFiles {
   // Logs the call; the fault that strikes it, if any, is taken off the list.
   bool Strikes(const Call& call, Fault& fault);
 
-  RealHostFiles real_;
   std::vector<Call> calls_;
   std::vector<Fault> faults_;
 };
 
 HostFiles& Host();
+// The process's real host, whatever Host() answers; views of its files are
+// kept there, so every fake shares them.
+HostFiles& RealHost();
 // Tests: routes the file services through `host`; nullptr restores the real one.
 void UseHostFiles(HostFiles* host);
 

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
 
 #include "common/console.h"
 #include "common/files.h"
@@ -16,6 +19,7 @@ constexpr int kGrey = 7;
 constexpr int kCounterColumn = 15;
 constexpr int kPartNameColumn = 16;
 constexpr size_t kCounterField = 7;  // columns 15 to 21, before "of"
+constexpr int32_t kAllLines = std::numeric_limits<int32_t>::max();
 
 struct StatusDisplay {
   std::string statusLine;
@@ -41,9 +45,27 @@ std::string_view PartNameOnRow(std::string_view name) {
   return name.substr(0, std::min(name.size(), room));
 }
 
-void ShowNextCount(StatusDisplay& display) {
-  AdvanceCounter(display.counter);
+void ShowCount(StatusDisplay& display, int32_t lines) {
+  AdvanceCounter(display.counter, lines);
   PrintAt(CounterText(display.counter), display.statusRow, kCounterColumn, kGrey);
+}
+
+// Copies up to `most` lines (all that are left for the largest value) and
+// keeps the counter current; false when the input ended first. Runs of
+// plain lines go in one piece, and the counter shows the last line of each.
+bool CopyShare(int32_t most, std::string& line, StatusDisplay& display) {
+  while (most > 0) {
+    if (AtEnd(kInputChannel)) return false;
+    int32_t copied = CopyPlainLines(kInputChannel, kPartChannel, most);
+    if (copied == 0) {
+      ReadLine(kInputChannel, line);
+      WriteLine(kPartChannel, line);
+      copied = 1;
+    }
+    if (most != kAllLines) most -= copied;
+    ShowCount(display, copied);
+  }
+  return true;
 }
 
 // Copies the input to the parts; returns when the input or the plan ends.
@@ -60,26 +82,12 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
             kPartNameColumn, kGrey);
     if (AtEnd(kInputChannel)) break;
     SetFilePosition(kInputChannel, nextPosition);
+    // The last part takes everything left, an unended last line included.
     if (part == parts) {
-      // The last part takes everything left, an unended last line included.
-      while (!AtEnd(kInputChannel)) {
-        ReadLine(kInputChannel, line);
-        WriteLine(kPartChannel, line);
-        ShowNextCount(display);
-      }
+      CopyShare(kAllLines, line, display);
       break;
     }
-    bool inputEnded = false;
-    for (int32_t n = 1; n <= perPart; ++n) {
-      if (AtEnd(kInputChannel)) {
-        inputEnded = true;
-        break;
-      }
-      ReadLine(kInputChannel, line);
-      WriteLine(kPartChannel, line);
-      ShowNextCount(display);
-    }
-    if (inputEnded || AtEnd(kInputChannel)) break;
+    if (!CopyShare(perPart, line, display) || AtEnd(kInputChannel)) break;
     nextPosition = FilePosition(kInputChannel);
     CloseFiles({kPartChannel});
   }
@@ -89,12 +97,23 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
 }  // namespace
 
 void StartCounter(LineCounter& counter) {
+  counter.value = 0;
   counter.start = sizeof counter.text - 2;
   counter.text[counter.start] = ' ';
   counter.text[counter.start + 1] = '0';
 }
 
-void AdvanceCounter(LineCounter& counter) {
+void AdvanceCounter(LineCounter& counter, int32_t lines) {
+  if (lines != 1) {
+    // A run of lines: the text is made anew, once per run.
+    counter.value += lines;
+    const std::string text = std::to_string(counter.value);
+    counter.start = sizeof counter.text - text.size() - 1;
+    counter.text[counter.start] = ' ';
+    std::memcpy(counter.text + counter.start + 1, text.data(), text.size());
+    return;
+  }
+  ++counter.value;
   size_t at = sizeof counter.text - 1;
   while (counter.text[at] == '9') counter.text[at--] = '0';
   if (counter.text[at] != ' ') {

@@ -1,4 +1,3 @@
-#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,13 +18,19 @@ int32_t CountCarriageReturns(std::string_view block) {
   const char* at = block.data();
   const char* end = at + block.size();
 #if defined(__SSE2__)
-  // Sixteen bytes per compare, the hits counted as bits: no call and no
-  // branch per carriage return, which matters in files of short lines.
+  // Sixteen bytes per compare, the hits summed in byte lanes: no call and no
+  // branch per carriage return, which matters in files of short lines, and
+  // no bit count, which the baseline x86-64 lacks as an instruction.
   const __m128i cr = _mm_set1_epi8('\r');
-  for (; end - at >= 16; at += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
-    count += std::popcount(hits);
+  while (end - at >= 16) {
+    __m128i lanes = _mm_setzero_si128();
+    // A lane takes at most 255 hits before the sum is taken.
+    for (int i = 0; i < 255 && end - at >= 16; ++i, at += 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, cr));
+    }
+    __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
   }
 #endif
   while (at < end) {

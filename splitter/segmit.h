@@ -51,13 +51,14 @@ std::string MakeStatusLine(const std::string& fileName, int32_t totalLines);
 
 // The counter of the status line, the running line number in the whole
 // file as number text (" 1", " 2", ...). It is kept as text and advanced in
-// place: it changes after every line copied.
+// place by single lines, made anew after a run of them.
 struct LineCounter {
   char text[12];
   size_t start;  // text[start] is the blank; the digits run to the end
+  int64_t value;
 };
 void StartCounter(LineCounter& counter);  // " 0"
-void AdvanceCounter(LineCounter& counter);
+void AdvanceCounter(LineCounter& counter, int32_t lines = 1);
 std::string_view CounterText(const LineCounter& counter);
 
 // The copy stage: status display, the parts on channel 2 one after the
