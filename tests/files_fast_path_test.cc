@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@
 
 namespace {
 
-constexpr size_t kReadAhead = 65536;  // the line reader's buffer
+constexpr size_t kReadAhead = 1 << 20;   // what the line reader views at a time
+constexpr size_t kOutputBuffer = 65536;  // the line writer's buffer
 
 struct Line {
   std::string text;
@@ -122,7 +125,7 @@ TEST_F(FilesFastPathTest, WriteOutsFallOnFullBuffersWhereverTheLinesEnd) {
   // Empty lines from just before the first write-out on: with an even start
   // a line end meets the full buffer exactly, with an odd one its CR LF is
   // split across two buffers; then lines of 0 to 96 bytes up to the third.
-  for (size_t start : {kReadAhead - 40, kReadAhead - 41}) {
+  for (size_t start : {kOutputBuffer - 40, kOutputBuffer - 41}) {
     std::vector<std::string> texts;
     const std::string padding = Padding(start);
     for (size_t at = 0; at < padding.size(); at = padding.find('\n', at) + 1)
@@ -137,12 +140,82 @@ TEST_F(FilesFastPathTest, WriteOutsFallOnFullBuffersWhereverTheLinesEnd) {
       WriteLine(2, texts[n]);
       expected += texts[n] + "\r\n";
       ASSERT_EQ(std::filesystem::file_size(dir_.Join("OUT.TXT")),
-                expected.size() / kReadAhead * kReadAhead)
+                expected.size() / kOutputBuffer * kOutputBuffer)
           << "after line " << n << " from " << start;
     }
     CloseFiles({2});
     EXPECT_EQ(dir_.Read("OUT.TXT"), expected);
   }
+}
+
+// Copies the way the programs do: runs of plain lines in one go, every
+// other line by the line reader; `most` caps each run. Returns the lines
+// (as written) and the position before each.
+std::vector<Line> CopyInRuns(const std::string& in, const std::string& out, int32_t most) {
+  OpenFile(in, 1, FileMode::kLineInput);
+  OpenFile(out, 2, FileMode::kNewOutput);
+  std::vector<Line> lines;
+  std::string text;
+  while (!AtEnd(1)) {
+    int32_t position = FilePosition(1);
+    int32_t copied = CopyPlainLines(1, 2, most);
+    EXPECT_LE(copied, most);
+    if (copied == 0) {
+      ReadLine(1, text);
+      WriteLine(2, text);
+      copied = 1;
+    }
+    for (int32_t i = 0; i < copied; ++i) lines.push_back({"", position});
+  }
+  CloseFiles({});
+  return lines;
+}
+
+TEST_F(FilesFastPathTest, RunsOfPlainLinesCopyAsTheLineRulesWould) {
+  // Plain lines of every length around the 64-byte scan blocks, broken by
+  // everything that is not plain, near the end of a read-ahead view.
+  std::mt19937 random(7);
+  const std::vector<std::string> breaks = {"a\rb",   "\n",   std::string("x\0y", 3),
+                                           "c\n\rd", "\r\r", "e\r\n\n"};
+  for (int round = 0; round < 12; ++round) {
+    std::string bytes = Padding(round % 2 == 0 ? 100 : kReadAhead - 3000 + round * 97);
+    while (bytes.size() < (round % 2 == 0 ? 20000 : kReadAhead + 4000)) {
+      if (random() % 9 == 0) bytes += breaks[random() % breaks.size()];
+      bytes += std::string(random() % 140, static_cast<char>('a' + random() % 26)) + "\r\n";
+    }
+    if (round % 3 == 0) bytes += "unended";
+    dir_.Write("in.txt", bytes);
+    const int32_t most = round % 4 == 1 ? 7 : std::numeric_limits<int32_t>::max();
+    std::filesystem::remove(dir_.Join("OUT.TXT"));
+    const std::vector<Line> got = CopyInRuns("in.txt", "out.txt", most);
+    const std::vector<Line> want = ReferenceLines(bytes);
+    std::string expected;
+    for (const Line& line : want) expected += line.text + "\r\n";
+    ASSERT_EQ(got.size(), want.size()) << "round " << round;
+    ASSERT_EQ(dir_.Read("OUT.TXT"), expected) << "round " << round;
+    // A run starts where its first line does.
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (i == 0 || got[i].position != got[i - 1].position) {
+        ASSERT_EQ(got[i].position, want[i].position) << "line " << i << " round " << round;
+      }
+    }
+  }
+}
+
+TEST_F(FilesFastPathTest, OverlongLineInARunIsLeftToTheLineReader) {
+  const std::string before = "one\r\ntwo\r\n";
+  std::string after;
+  for (int i = 0; i < 100; ++i) after += "z\r\n";  // the long line ends mid-run
+  dir_.Write("in.txt", before + std::string(32768, 'y') + "\r\n" + after);
+  out_.clear();
+  try {
+    CopyInRuns("in.txt", "out.txt", std::numeric_limits<int32_t>::max());
+    ADD_FAILURE() << "a line of 32768 bytes was copied";
+  } catch (const ProgramExited& exited) {
+    EXPECT_EQ(exited.code, 255);
+  }
+  EXPECT_NE(out_.find("Error 05 "), std::string::npos) << out_;
+  EXPECT_EQ(dir_.Read("OUT.TXT"), before);
 }
 
 char FoldedByRules(unsigned byte) {
