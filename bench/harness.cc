@@ -700,8 +700,10 @@ struct Sizes {
 };
 
 Sizes ChooseSizes(bool quick) {
-  if (quick) return {{10'000'000, 50'000'000}, {10'000'000, 50'000'000}, 3, 3};
-  return {{10'000'000, 100'000'000, 687'000'000}, {10'000'000, 100'000'000, 250'000'000}, 5, 9};
+  if (quick) return {{10'000'000, 50'000'000}, {10'000'000, 50'000'000}, 5, 5};
+  // The machine may be shared: a second or so of someone else's disk
+  // traffic hits a run now and then, so the medians need a few rounds.
+  return {{10'000'000, 100'000'000, 687'000'000}, {10'000'000, 100'000'000, 250'000'000}, 7, 11};
 }
 
 // Line counts are multiples of 16, so split's n/2 and n/16 pieces match
