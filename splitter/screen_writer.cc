@@ -27,6 +27,9 @@ enum AdapterClass : uint16_t {
 uint16_t screenSegment = 0;
 uint16_t retracePort = 0;
 uint16_t adapterClass = kUnknown;
+// The row length from the video mode, asked once with the detection: the
+// mode does not change under a running program, and PrintAt runs per line.
+int screenColumns = 0;
 
 // Bit 7 of the monochrome status port flips with every vertical retrace on
 // a Hercules card and never on a plain monochrome adapter.
@@ -92,6 +95,7 @@ void WriteCellsInRetrace(uint8_t* cells, std::string_view text, bool withAttribu
 
 void DetectDisplay() {
   if (adapterClass != kUnknown) return;
+  screenColumns = platform::VideoColumns();
   screenSegment = kColourSegment;
   retracePort = 0;
   bool monoController = platform::ReadBiosDataByte(0x63) == kMonoController;
@@ -116,8 +120,8 @@ void PrintAt(std::string_view text, int row, int column, int attribute) {
   if (text.empty()) return;
   std::span<uint8_t> memory = platform::VideoMemory(screenSegment);
   // Signed and wide, so a place above the screen or a wide mode cannot wrap.
-  int64_t offset = (static_cast<int64_t>(row) - 1) * platform::VideoColumns() * 2 +
-                   (static_cast<int64_t>(column) - 1) * 2;
+  int64_t offset =
+      (static_cast<int64_t>(row) - 1) * screenColumns * 2 + (static_cast<int64_t>(column) - 1) * 2;
   if (offset < 0) {
     // Cells before the buffer are skipped; the rest lands where it belongs.
     int64_t skipped = -offset / 2;
@@ -152,4 +156,5 @@ void ResetDisplayDetection() {
   screenSegment = 0;
   retracePort = 0;
   adapterClass = kUnknown;
+  screenColumns = 0;
 }
