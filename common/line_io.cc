@@ -31,7 +31,7 @@ bool Refill(int channel, Channel& file, FailedOp op) {
   int error = Host().View(file.handle, kReadAheadSize, bytes, got);
   platform::KeepScreenCurrent();
   if (error != 0) FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
-  if (const void* mark = std::memchr(bytes, kEndMark, got)) {
+  if (const void* mark = got > 0 ? std::memchr(bytes, kEndMark, got) : nullptr) {
     got = static_cast<size_t>(static_cast<const char*>(mark) - bytes);
     file.dataEnded = true;  // nothing from the first 1Ah on is delivered
   }
