@@ -131,6 +131,9 @@ DosPath NormaliseName(std::string_view name) {
   path.text = path.fromRoot ? "C:\\" : "C:";
   for (int i = 0; i < path.climb; ++i) path.text += "..\\";
   path.text += joined;
+  // A directory itself ("A\..", "\.") keeps a "." so that its text does
+  // not read back as every file in it.
+  if (path.components.empty() && !path.allFiles) path.text += '.';
   return path;
 }
 

@@ -27,11 +27,17 @@ TEST(NormaliseNameTest, ShapesValidNames) {
       {"c:", "C:"},
       {"\x80\xff.\xe9", "C:\x80\xff.\xe9"},  // high bytes stay as they are
       {"*.txt", "C:*.TXT"},
+      {"a\\..", "C:."},  // the directory itself, not every file in it
+      {"\\.", "C:\\."},
+      {"..\\a\\..", "C:..\\."},
   };
   for (const auto& c : cases) {
     DosPath path = NormaliseName(c.name);
     EXPECT_EQ(path.error, 0) << c.name;
     EXPECT_EQ(path.text, c.text) << c.name;
+    DosPath again = NormaliseName(path.text);
+    EXPECT_EQ(again.text, path.text) << c.name;
+    EXPECT_EQ(again.allFiles, path.allFiles) << c.name;
   }
 }
 
