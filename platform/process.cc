@@ -68,6 +68,10 @@ void StartPlatform(int argc, char** argv) {
   for (int terminating : {SIGTERM, SIGHUP}) {
     if (signal(terminating, DieOfSignal) == SIG_IGN) signal(terminating, SIG_IGN);
   }
+  // Input is read through mapped windows: another program cutting the file
+  // short under a window ends the run with SIGBUS, and the terminal must
+  // not stay without echo then either.
+  signal(SIGBUS, DieOfSignal);
   ProcessState& s = State();
   s.rawTail = JoinArguments(argc, argv);
   s.stdoutRedirected = !IsConsoleDevice(1);
