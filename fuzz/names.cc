@@ -69,12 +69,10 @@ void CheckAccepted(const DosPath& path, std::string_view name) {
   std::string text = path.fromRoot ? "C:\\" : "C:";
   for (int i = 0; i < path.climb; ++i) text += "..\\";
   text += joined;
+  // The directory itself ("A\..") keeps a "." apart from every file in it ("").
+  if (path.components.empty() && !path.allFiles) text += '.';
   if (path.text != text) Fail("the text does not match the components", name);
-  DosPath again = NormaliseName(path.text);
-  // "." or "A\.." names the directory itself, yet its text "C:" reads back as
-  // every file there: with no component left, only allFiles may differ.
-  if (path.components.empty()) again.allFiles = path.allFiles;
-  if (!SamePath(again, path)) Fail("normalising twice changes the name", name);
+  if (!SamePath(NormaliseName(path.text), path)) Fail("normalising twice changes the name", name);
   for (const std::string& component : path.components)
     if (!MatchesPattern(component, component)) Fail("a component does not match itself", name);
 }
