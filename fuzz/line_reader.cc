@@ -137,8 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fprintf(stderr, "%s\n", consoleOut.c_str());
       Fail("unexpected fatal end", count);
     }
-    if (end.code != 255 || consoleOut.find("Error 05 occurred") == std::string::npos)
-      Fail("an overlong line must end in error 05", count);
+    // The report names the read-line operation on channel 1.
+    if (end.code != 255 ||
+        consoleOut.find("Error 05 occurred in module SEGMIT   at address 0011:0001") ==
+            std::string::npos)
+      Fail("an overlong line must end in error 05 at 0011:0001", count);
     CloseAllFiles();
     return 0;
   }
