@@ -1,7 +1,9 @@
 // The line reader over arbitrary bytes: the input becomes a file, read with
 // OpenFile / ReadLine / AtEnd through the public services, and every line,
 // every position after a line, and the fatal end of an overlong line must
-// agree with a small splitter written from the line rules alone.
+// agree with a small splitter written from the line rules alone. A second
+// pass copies the file as the programs do, runs of plain lines in one go
+// and the rest line by line, and the copy must hold the same lines.
 #include <unistd.h>
 
 #include <cstdint>
@@ -92,11 +94,52 @@ void WriteHostFile(const uint8_t* data, size_t size) {
 
 // The DOS current directory is the host's working directory; only the open
 // needs it, so libFuzzer's own relative paths keep working.
-void OpenInScratch() {
+void OpenInScratch(bool withOutput = false) {
   std::filesystem::path back = std::filesystem::current_path();
   std::filesystem::current_path(scratchFolder);
   OpenFile("FUZZ.TXT", 1, FileMode::kLineInput);
+  if (withOutput) {
+    std::filesystem::remove("OUT.TXT");
+    OpenFile("OUT.TXT", 2, FileMode::kNewOutput);
+  }
   std::filesystem::current_path(back);
+}
+
+std::string ReadOutput() {
+  std::string text;
+  if (std::FILE* f = std::fopen((scratchFolder + "/OUT.TXT").c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// Copies in runs of at most `most` plain lines; the copy must be the lines
+// the rules give, each with CR LF, up to an overlong line.
+void CheckCopyInRuns(const Expected& expected, int32_t most) {
+  std::string line;
+  consoleOut.clear();
+  bool ended = false;
+  try {
+    OpenInScratch(true);
+    while (!AtEnd(1)) {
+      int32_t copied = CopyPlainLines(1, 2, most);
+      if (copied > most) Fail("a run longer than asked", 0);
+      if (copied == 0) {
+        ReadLine(1, line);
+        WriteLine(2, line);
+      }
+    }
+    CloseAllFiles();
+  } catch (const ProgramExited&) {
+    ended = true;
+    CloseAllFiles();
+  }
+  if (ended != expected.overlong) Fail("the copy in runs ended otherwise than the reader", 0);
+  std::string want;
+  for (const std::string& text : expected.lines) want += text + "\r\n";
+  if (ReadOutput() != want) Fail("the copy in runs differs from the lines", 0);
 }
 
 void CheckLine(const Expected& expected, size_t index, const std::string& line) {
@@ -143,9 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string::npos)
       Fail("an overlong line must end in error 05 at 0011:0001", count);
     CloseAllFiles();
+    CheckCopyInRuns(expected, INT32_MAX);
     return 0;
   }
   if (expected.overlong) Fail("an overlong line was read without error 05", count);
   if (count != expected.lines.size()) Fail("fewer lines than the rules give", count);
+  CheckCopyInRuns(expected, size > 0 && data[0] < 8 ? data[0] + 1 : INT32_MAX);
   return 0;
 }
