@@ -98,9 +98,10 @@ int OpenHostFile(const HostFile& file, FileMode mode, int& handle) {
   return OpenForBlock(file.path, handle);
 }
 
-// The name as the exists test and the collision checks see it: 0, or the
-// normalisation's error. A blank ends a DOS name, so a name holding one
-// stands for no file at all ("MENU.DOC EXTRA" is not MENU.DOC).
+// The name as the exists test and the collision checks see it; false when
+// it stands for no file. A blank ends a DOS name, so a name holding one is
+// no file at all ("MENU.DOC EXTRA" is not MENU.DOC). A name the rules refuse
+// ends in the fatal report.
 bool NormaliseForSearch(std::string_view name, DosPath& path) {
   if (name.find(' ') != std::string_view::npos) return false;
   path = NormaliseName(name);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,7 @@ void WriteLine(int channel, std::string_view text);
 // must leave CR and LF alone). Returns how many lines it copied: 0 when the
 // next line is not plain or not all in the read-ahead, and the caller takes
 // it with ReadLine.
+constexpr int32_t kAllLines = std::numeric_limits<int32_t>::max();  // no cap on a run
 int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, size_t) = nullptr);
 
 bool AtEnd(int channel);

@@ -70,25 +70,15 @@ void WriteBuffer(int channel, Channel& file) {
     FailChannel(channel, number, FailedOp::kWriteLine);
 }
 
-void Put(int channel, Channel& file, const char* bytes, size_t count) {
-  while (count > 0) {
-    size_t part = std::min(count, kBufferSize - file.fill);
-    std::memcpy(file.buffer.get() + file.fill, bytes, part);
-    file.fill += part;
-    bytes += part;
-    count -= part;
-    if (file.fill == kBufferSize) WriteBuffer(channel, file);
-  }
-}
-
-// The run's bytes, changed in the output buffer on their way.
-void PutChanged(int channel, Channel& file, const char* bytes, size_t count,
-                void (*change)(char*, size_t)) {
+// The bytes into the buffer, written out whenever it fills; `change`, if
+// given, rewrites them there on their way.
+void Put(int channel, Channel& file, const char* bytes, size_t count,
+         void (*change)(char*, size_t) = nullptr) {
   while (count > 0) {
     size_t part = std::min(count, kBufferSize - file.fill);
     char* to = file.buffer.get() + file.fill;
     std::memcpy(to, bytes, part);
-    change(to, part);
+    if (change != nullptr) change(to, part);
     file.fill += part;
     bytes += part;
     count -= part;
@@ -187,7 +177,7 @@ int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, siz
   const size_t count = static_cast<size_t>(runEnd - run);
   in.index += count;  // taken before the write: a failing write ends the run anyway
   if (change != nullptr) {
-    PutChanged(to, out, run, count, change);
+    Put(to, out, run, count, change);
   } else {
     PutRun(to, out, run, count);
   }

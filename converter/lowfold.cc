@@ -1,7 +1,6 @@
 #include "converter/lowfold.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "common/console.h"
 #include "common/files.h"
@@ -14,7 +13,6 @@ namespace {
 constexpr int kInChannel = 1;
 constexpr int kOutChannel = 2;
 constexpr int32_t kLinesPerMark = 25;
-constexpr int32_t kAllLines = std::numeric_limits<int32_t>::max();
 constexpr std::string_view kProgressMark = "\xFE";  // the small square of code page 437
 
 void PrintUsage() {

@@ -40,6 +40,15 @@ int OpenRetrying(const std::string& path, int flags, int& handle) {
   return handle < 0 ? errno : 0;
 }
 
+int ReadRetrying(int handle, char* bytes, size_t count, size_t& got) {
+  ssize_t n;
+  do {
+    n = ::read(handle, bytes, count);
+  } while (n < 0 && errno == EINTR);
+  got = n < 0 ? 0 : static_cast<size_t>(n);
+  return n < 0 ? errno : 0;
+}
+
 void FillStatus(const struct stat& st, HostStatus& status) {
   status.isDirectory = S_ISDIR(st.st_mode);
   status.isRegular = S_ISREG(st.st_mode);
@@ -80,7 +89,7 @@ int RealHostFiles::StopViewing(int handle) {
 int RealHostFiles::ViewBuffered(int handle, Viewing& viewing, size_t count, const char*& bytes,
                                 size_t& got) {
   if (!viewing.buffer) viewing.buffer.reset(new char[kViewBuffer]);
-  int error = Read(handle, viewing.buffer.get(), std::min(count, kViewBuffer), got);
+  int error = ReadRetrying(handle, viewing.buffer.get(), std::min(count, kViewBuffer), got);
   bytes = viewing.buffer.get();
   return error;
 }
@@ -132,19 +141,11 @@ int RealHostFiles::View(int handle, size_t count, const char*& bytes, size_t& go
 }
 
 int RealHostFiles::Read(int handle, char* bytes, size_t count, size_t& got) {
-  auto it = viewings_.find(handle);
-  if (it != viewings_.end() && it->second.mappable) {
-    if (int error = StopViewing(handle)) {
-      got = 0;
-      return error;
-    }
+  if (int error = StopViewing(handle)) {
+    got = 0;
+    return error;
   }
-  ssize_t n;
-  do {
-    n = ::read(handle, bytes, count);
-  } while (n < 0 && errno == EINTR);
-  got = n < 0 ? 0 : static_cast<size_t>(n);
-  return n < 0 ? errno : 0;
+  return ReadRetrying(handle, bytes, count, got);
 }
 
 int RealHostFiles::Write(int handle, const char* bytes, size_t count, size_t& stored) {

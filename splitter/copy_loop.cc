@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "common/console.h"
@@ -19,7 +18,6 @@ constexpr int kGrey = 7;
 constexpr int kCounterColumn = 15;
 constexpr int kPartNameColumn = 16;
 constexpr size_t kCounterField = 7;  // columns 15 to 21, before "of"
-constexpr int32_t kAllLines = std::numeric_limits<int32_t>::max();
 
 struct StatusDisplay {
   std::string statusLine;
@@ -107,10 +105,9 @@ void AdvanceCounter(LineCounter& counter, int32_t lines) {
   if (lines != 1) {
     // A run of lines: the text is made anew, once per run.
     counter.value += lines;
-    const std::string text = std::to_string(counter.value);
-    counter.start = sizeof counter.text - text.size() - 1;
-    counter.text[counter.start] = ' ';
-    std::memcpy(counter.text + counter.start + 1, text.data(), text.size());
+    const std::string text = NumberText(counter.value);  // the blank, then the digits
+    counter.start = sizeof counter.text - text.size();
+    std::memcpy(counter.text + counter.start, text.data(), text.size());
     return;
   }
   ++counter.value;

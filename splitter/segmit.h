@@ -54,8 +54,8 @@ std::string MakeStatusLine(const std::string& fileName, int32_t totalLines);
 // place by single lines, made anew after a run of them.
 struct LineCounter {
   char text[12];
-  size_t start;  // text[start] is the blank; the digits run to the end
-  int64_t value;
+  size_t start;   // text[start] is the blank; the digits run to the end
+  int32_t value;  // at most TotalLines + 1, which a file under 2 GiB keeps in 32 bits
 };
 void StartCounter(LineCounter& counter);  // " 0"
 void AdvanceCounter(LineCounter& counter, int32_t lines = 1);
