@@ -131,6 +131,7 @@ int RealHostFiles::View(int handle, size_t count, const char*& bytes, size_t& go
       return ViewBuffered(handle, viewing, count, bytes, got);
     }
     viewing.window = static_cast<char*>(mapped);
+    ::madvise(mapped, viewing.windowLength, MADV_SEQUENTIAL);
   }
   const size_t offset = static_cast<size_t>(viewing.position - viewing.windowStart);
   bytes = viewing.window + offset;

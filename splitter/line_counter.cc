@@ -1,6 +1,6 @@
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "common/files.h"
@@ -11,6 +11,31 @@ namespace {
 constexpr int kInputChannel = 1;
 constexpr int32_t kBlockSize = 8192;
 
+#if defined(__SSE2__)
+// Thirty-two bytes per compare where the processor has AVX2; the count of
+// a gigabyte file is bound by how fast its bytes are looked at.
+__attribute__((target("avx2"))) int32_t CountWide(const char*& at, const char* end) {
+  int32_t count = 0;
+  const __m256i cr = _mm256_set1_epi8('\r');
+  while (end - at >= 32) {
+    __m256i lanes = _mm256_setzero_si256();
+    for (int i = 0; i < 255 && end - at >= 32; ++i, at += 32) {
+      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(bytes, cr));
+    }
+    __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    count += _mm_cvtsi128_si32(half) + _mm_extract_epi16(half, 4);
+  }
+  return count;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 }  // namespace
 
 int32_t CountCarriageReturns(std::string_view block) {
@@ -18,6 +43,7 @@ int32_t CountCarriageReturns(std::string_view block) {
   const char* at = block.data();
   const char* end = at + block.size();
 #if defined(__SSE2__)
+  if (HasAvx2()) count += CountWide(at, end);
   // Sixteen bytes per compare, the hits summed in byte lanes: no call and no
   // branch per carriage return, which matters in files of short lines, and
   // no bit count, which the baseline x86-64 lacks as an instruction.

@@ -84,6 +84,11 @@ TEST(CountCarriageReturnsTest, MatchesAPlainCountAtEveryOffset) {
       EXPECT_EQ(CountCarriageReturns(block), expected) << length << " " << phase;
     }
   }
+  // Nothing but CRs: byte lanes fill up to their limit of 255 hits.
+  for (size_t length : {8159, 8160, 8161, 8192}) {
+    EXPECT_EQ(CountCarriageReturns(std::string(length, '\r')), static_cast<int32_t>(length))
+        << length;
+  }
 }
 
 }  // namespace
