@@ -5,6 +5,8 @@
 #include "common/dos_errors.h"
 #include "platform/host_files.h"
 
+namespace common {
+
 namespace {
 
 using platform::Host;
@@ -35,10 +37,6 @@ int Release(std::unique_ptr<Channel> file) {
 }
 
 }  // namespace
-
-bool IsOutputMode(FileMode mode) {
-  return mode == FileMode::kOutput || mode == FileMode::kNewOutput;
-}
 
 Channel* OpenChannel(int channel) {
   if (channel < 1 || channel > kLastChannel) return nullptr;
@@ -95,3 +93,5 @@ void ReleaseEveryChannelQuietly() {
     if (file) Release(std::move(file));
   }
 }
+
+}  // namespace common

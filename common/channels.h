@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "common/files.h"
+#include "common/file_mode.h"
+
+namespace common {
 
 constexpr int kLastChannel = 255;
 
@@ -39,8 +41,6 @@ struct Channel {
   bool blockAtEnd = false;  // block: the last read came up short
 };
 
-bool IsOutputMode(FileMode mode);
-
 // The record of an open channel, or nullptr (also for numbers out of range).
 Channel* OpenChannel(int channel);
 void AttachChannel(int channel, std::unique_ptr<Channel> file);
@@ -63,3 +63,5 @@ int ReleaseEveryChannel(int& failedChannel);
 
 // Closes every open channel, letting failures pass.
 void ReleaseEveryChannelQuietly();
+
+}  // namespace common

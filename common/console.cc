@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <string>
 
-#include "common/program_end.h"
+#include "common/failure.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+
+namespace common {
 
 namespace {
 
@@ -201,3 +203,5 @@ int16_t CursorRow() {
 void PlaceHardwareCursor() {
   platform::SetCursor(console.row - 1, console.column - 1);
 }
+
+}  // namespace common

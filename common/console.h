@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace common {
+
 // Reads the console state from the screen (columns, rows, cursor) and the
 // redirection flags. Runs once at start, after the platform is up.
 void StartConsole();
@@ -19,3 +21,5 @@ int16_t CursorRow();
 
 // Puts the hardware cursor at the console's cursor position.
 void PlaceHardwareCursor();
+
+}  // namespace common

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
-#include "common/files.h"
+#include "common/file_mode.h"
+
+namespace common {
 
 namespace {
 
@@ -80,3 +82,5 @@ int SeekErrorNumber(int error) {
 bool RefusesAccess(int error) {
   return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
+
+}  // namespace common

@@ -3,6 +3,8 @@
 // opening, creating, reading or writing.
 #pragma once
 
+namespace common {
+
 enum class FileMode;
 
 int OpenErrorNumber(int error, FileMode mode);
@@ -17,3 +19,5 @@ bool RefusesAccess(int error);
 
 // "File already exists": an output name taken by the time it is created.
 constexpr int kFileExistsError = 58;
+
+}  // namespace common

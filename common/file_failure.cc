@@ -1,5 +1,7 @@
 #include "common/file_failure.h"
 
+namespace common {
+
 Channel& UseChannel(int channel, FailedOp op) {
   Channel* file = OpenChannel(channel);
   if (file == nullptr) FatalError(52, op, static_cast<uint16_t>(channel));
@@ -10,3 +12,5 @@ void FailChannel(int channel, int number, FailedOp op) {
   ReleaseChannel(channel);
   FatalError(number, op, static_cast<uint16_t>(channel));
 }
+
+}  // namespace common

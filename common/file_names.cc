@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "common/text.h"
+
+namespace common {
+
 namespace {
 
 constexpr size_t kNameChars = 8;
@@ -9,10 +13,6 @@ constexpr size_t kExtensionChars = 3;
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-char UpperCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool IsBadNameChar(char c) {
@@ -69,10 +69,10 @@ bool ShapeComponent(std::string_view component, std::string& shaped) {
   // as MYLONGFI.TXT instead of being refused for a second dot.
   name = name.substr(0, kNameChars);
   extension = extension.substr(0, kExtensionChars);
-  for (char c : name) shaped += UpperCase(c);
+  for (char c : name) shaped += UpperCaseAscii(c);
   if (!extension.empty()) {
     shaped += '.';
-    for (char c : extension) shaped += UpperCase(c);
+    for (char c : extension) shaped += UpperCaseAscii(c);
   }
   return true;
 }
@@ -80,7 +80,7 @@ bool ShapeComponent(std::string_view component, std::string& shaped) {
 DosPath NormaliseName(std::string_view name) {
   DosPath path;
   if (name.size() >= 2 && name[1] == ':') {
-    if (UpperCase(name[0]) != 'C') {
+    if (UpperCaseAscii(name[0]) != 'C') {
       path.error = 68;
       return path;
     }
@@ -148,3 +148,10 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
 bool DosFormOfHostName(std::string_view hostName, std::string& dosName) {
   return ShapeComponent(hostName, dosName) && !HasWildcard(dosName);
 }
+
+size_t FindExtensionDot(std::string_view name) {
+  const size_t separator = name.find_last_of("\\/:");
+  return name.find('.', separator == std::string_view::npos ? 0 : separator + 1);
+}
+
+}  // namespace common

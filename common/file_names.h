@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace common {
+
 // Longest normalised name, counted on "C:\" and the components only.
 constexpr size_t kMaxNormalisedName = 129;
 
@@ -38,6 +40,13 @@ bool HasWildcard(std::string_view component);
 // are shaped components.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
+// Where the extension of the name's last component begins: the position of
+// its first ".", or npos. A dot in a directory name never counts, so names
+// derived from it stay beside the file.
+size_t FindExtensionDot(std::string_view name);
+
 // The DOS form of a host entry's name; false when it has none (it is then
 // invisible, like a hidden file).
 bool DosFormOfHostName(std::string_view hostName, std::string& dosName);
+
+}  // namespace common

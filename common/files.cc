@@ -14,6 +14,8 @@
 #include "platform/host_files.h"
 #include "platform/screen.h"
 
+namespace common {
+
 namespace {
 
 using platform::Host;
@@ -260,3 +262,5 @@ bool FileNameTaken(std::string_view name) {
   DosPath path;
   return NormaliseForSearch(name, path) && HostNameTaken(path);
 }
+
+}  // namespace common

@@ -9,10 +9,9 @@
 #include <string>
 #include <string_view>
 
-// kNewOutput is output to a file created by this open: a name that any
-// directory entry already holds (a file, a directory, a link) is error 58,
-// so nothing is ever emptied or written through a link.
-enum class FileMode { kLineInput, kOutput, kNewOutput, kBlock };
+#include "common/file_mode.h"
+
+namespace common {
 
 void OpenFile(std::string_view name, int channel, FileMode mode);
 
@@ -56,3 +55,5 @@ bool FileExists(std::string_view name);
 // or any other directory entry (a directory, a link, dangling or not) holds
 // it. Names are refused as by FileExists.
 bool FileNameTaken(std::string_view name);
+
+}  // namespace common

@@ -1,20 +1,19 @@
 #include "common/host_lookup.h"
 
+#include "common/text.h"
 #include "platform/host_files.h"
+
+namespace common {
 
 namespace {
 
 using platform::Host;
 using platform::HostStatus;
 
-char UpperCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
+    if (UpperCaseAscii(a[i]) != UpperCaseAscii(b[i])) return false;
   return true;
 }
 
@@ -166,3 +165,5 @@ const std::string* PickHostEntry(const std::vector<std::string>& hostNames,
   if (anyCase != nullptr) return anyCase;
   return shapedAlike;
 }
+
+}  // namespace common

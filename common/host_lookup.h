@@ -10,6 +10,8 @@
 
 #include "common/file_names.h"
 
+namespace common {
+
 struct HostFile {
   std::string path;    // the entry found, or where a new file gets the DOS name
   bool found = false;  // some entry holds the name: a file, a directory or a link
@@ -33,3 +35,5 @@ bool HostNameTaken(const DosPath& path);
 // chosen. Returns nullptr when none fits.
 const std::string* PickHostEntry(const std::vector<std::string>& hostNames,
                                  std::string_view component);
+
+}  // namespace common

@@ -11,6 +11,8 @@
 #include "platform/host_files.h"
 #include "platform/screen.h"
 
+namespace common {
+
 namespace {
 
 using platform::Host;
@@ -183,3 +185,5 @@ int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, siz
   }
   return lines;
 }
+
+}  // namespace common

@@ -8,6 +8,8 @@
 #define HAVE_X86_VECTORS 1
 #endif
 
+namespace common {
+
 namespace {
 
 constexpr char kCr = 0x0D;
@@ -156,3 +158,5 @@ int32_t ScanPlainLines(const char* p, const char* end, int32_t most, size_t long
 #endif
   return ScanWith<MarksOf64>(p, end, most, longest, runEnd);
 }
+
+}  // namespace common

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace common {
+
 // The first CR, LF or NUL in [p, end), or end.
 const char* FindRunStop(const char* p, const char* end);
 
@@ -17,3 +19,5 @@ const char* FindRunStop(const char* p, const char* end);
 // to the caller, as is any line that is not plain.
 int32_t ScanPlainLines(const char* p, const char* end, int32_t most, size_t longest,
                        const char*& runEnd);
+
+}  // namespace common

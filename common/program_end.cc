@@ -7,8 +7,11 @@
 
 #include "common/channels.h"
 #include "common/console.h"
+#include "common/failure.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+
+namespace common {
 
 namespace {
 
@@ -38,7 +41,8 @@ std::string HexWord(uint16_t value) {
   PrintLine(what + " in module " + moduleName + " at address " +
             HexWord(static_cast<uint16_t>(op)) + ":" + HexWord(channel));
   ReleaseEveryChannelQuietly();
-  if (!platform::StdinRedirected() && !platform::StdoutRedirected()) {
+  // A job in the background would be stopped by the key wait.
+  if (!platform::StdinRedirected() && !platform::StdoutRedirected() && platform::InForeground()) {
     PrintLine();
     Print("Hit any key to return to system");
     platform::MirrorScreen(true);
@@ -102,3 +106,5 @@ void RunMainRoutine(void (*mainRoutine)()) {
   }
   EndProgram();
 }
+
+}  // namespace common

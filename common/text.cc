@@ -2,6 +2,8 @@
 
 #include "platform/process.h"
 
+namespace common {
+
 std::string CommandTail() {
   return CommandTailFrom(platform::RawCommandTail());
 }
@@ -9,9 +11,7 @@ std::string CommandTail() {
 std::string CommandTailFrom(std::string_view rawTail) {
   size_t start = rawTail.find_first_not_of(' ');
   std::string tail(start == std::string_view::npos ? std::string_view() : rawTail.substr(start));
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : tail) c = UpperCaseAscii(c);
   return tail;
 }
 
@@ -55,3 +55,5 @@ std::string TrimRight(std::string_view text) {
   size_t end = text.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
+
+}  // namespace common

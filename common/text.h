@@ -6,6 +6,13 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+
+// a to z become A to Z; every other byte, 80h to FFh included, stays.
+constexpr char UpperCaseAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Largest text the services hold.
 constexpr int32_t kMaxTextLength = 32767;
 
@@ -23,3 +30,5 @@ bool ReadNumber(std::string_view text, int32_t& number);
 
 // Removes trailing blanks (20h only).
 std::string TrimRight(std::string_view text);
+
+}  // namespace common

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace converter {
+
 namespace {
 
 struct FoldRange {
@@ -102,3 +104,5 @@ void FoldHighBytes(char* bytes, size_t size) {
   }
   for (; i < size; ++i) FoldByte(bytes[i]);
 }
+
+}  // namespace converter

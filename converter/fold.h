@@ -4,9 +4,13 @@
 #include <cstddef>
 #include <string>
 
+namespace converter {
+
 // Rewrites every byte of 80h or above by its shape: strokes and solid blocks
 // "|", the single horizontal line "-", the double one and the identity sign
 // "=", everything else "+". Bytes below 80h stay. In place, one pass.
 void FoldHighChars(std::string& line);
 // The same over bytes in place; CR and LF stay, like every byte below 80h.
 void FoldHighBytes(char* bytes, size_t size);
+
+}  // namespace converter

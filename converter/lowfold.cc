@@ -3,10 +3,13 @@
 #include <cstdint>
 
 #include "common/console.h"
+#include "common/file_names.h"
 #include "common/files.h"
 #include "common/program_end.h"
 #include "common/text.h"
 #include "converter/fold.h"
+
+namespace converter {
 
 namespace {
 
@@ -16,23 +19,23 @@ constexpr int32_t kLinesPerMark = 25;
 constexpr std::string_view kProgressMark = "\xFE";  // the small square of code page 437
 
 void PrintUsage() {
-  PrintLine();
-  PrintLine("Lowfold hi-ASCII file converter");
-  PrintLine("Copies a text file with every character above 127 replaced by a");
-  PrintLine("printable look-alike, so that box-drawing frames keep their outline.");
-  PrintLine();
-  PrintLine("Usage:  LOWFOLD filename.ext");
-  PrintLine();
-  PrintLine("Output is filename.TXT, so ASCII input file ");
-  PrintLine("must have a different extension.");
-  PrintLine();
+  common::PrintLine();
+  common::PrintLine("Lowfold hi-ASCII file converter");
+  common::PrintLine("Copies a text file with every character above 127 replaced by a");
+  common::PrintLine("printable look-alike, so that box-drawing frames keep their outline.");
+  common::PrintLine();
+  common::PrintLine("Usage:  LOWFOLD filename.ext");
+  common::PrintLine();
+  common::PrintLine("Output is filename.TXT, so ASCII input file ");
+  common::PrintLine("must have a different extension.");
+  common::PrintLine();
 }
 
 void PrintAlreadyExists(const std::string& outName) {
-  Print(outName);
-  PrintLine(" already exists!");
-  PrintLine("Delete or rename before converting.");
-  PrintLine();
+  common::Print(outName);
+  common::PrintLine(" already exists!");
+  common::PrintLine("Delete or rename before converting.");
+  common::PrintLine();
 }
 
 // Copies every line of the input through the fold, one mark per 25 lines.
@@ -41,62 +44,63 @@ void PrintAlreadyExists(const std::string& outName) {
 void CopyFolded() {
   std::string line;
   int32_t lineCount = 0;
-  while (!AtEnd(kInChannel)) {
-    int32_t copied = CopyPlainLines(kInChannel, kOutChannel, kAllLines, FoldHighBytes);
+  while (!common::AtEnd(kInChannel)) {
+    int32_t copied =
+        common::CopyPlainLines(kInChannel, kOutChannel, common::kAllLines, FoldHighBytes);
     if (copied == 0) {
-      ReadLine(kInChannel, line);
+      common::ReadLine(kInChannel, line);
       FoldHighChars(line);
-      WriteLine(kOutChannel, line);
+      common::WriteLine(kOutChannel, line);
       copied = 1;
     }
     for (int32_t marks = (lineCount + copied) / kLinesPerMark - lineCount / kLinesPerMark;
          marks > 0; --marks)
-      Print(kProgressMark);
+      common::Print(kProgressMark);
     lineCount += copied;
   }
 }
 
 void PrintReport(const std::string& inName, const std::string& outName) {
-  PrintLine();
-  PrintLine();
-  PrintLine("Finished - " + inName + " has been copied to");
-  PrintLine("           " + outName + " with all high-order ASCII");
-  PrintLine("           characters replaced by printable low-order characters.");
-  PrintLine();
+  common::PrintLine();
+  common::PrintLine();
+  common::PrintLine("Finished - " + inName + " has been copied to");
+  common::PrintLine("           " + outName + " with all high-order ASCII");
+  common::PrintLine("           characters replaced by printable low-order characters.");
+  common::PrintLine();
 }
 
 }  // namespace
 
 std::string MakeOutName(std::string_view inName) {
-  const size_t separator = inName.find_last_of("\\/:");
-  const size_t nameStart = separator == std::string_view::npos ? 0 : separator + 1;
-  const size_t dot = inName.find('.', nameStart);
+  const size_t dot = common::FindExtensionDot(inName);
   if (dot == std::string_view::npos) return std::string(inName) + ".TXT";
   return std::string(inName.substr(0, dot + 1)) + "TXT";
 }
 
 void RunLowfold() {
-  const std::string inName = TrimRight(CommandTail());
+  const std::string inName = common::TrimRight(common::CommandTail());
   if (inName.empty()) {
     PrintUsage();
-    EndProgram();
+    common::EndProgram();
   }
-  if (!FileExists(inName)) {
-    PrintLine("File not found!");
-    PrintLine();
-    EndProgram();
+  if (!common::FileExists(inName)) {
+    common::PrintLine("File not found!");
+    common::PrintLine();
+    common::EndProgram();
   }
   const std::string outName = MakeOutName(inName);
-  if (FileNameTaken(outName)) {
+  if (common::FileNameTaken(outName)) {
     PrintAlreadyExists(outName);
-    EndProgram();
+    common::EndProgram();
   }
-  OpenFile(inName, kInChannel, FileMode::kLineInput);
-  OpenFile(outName, kOutChannel, FileMode::kNewOutput);
-  PrintLine();
-  PrintLine("Working - Please stand by . . .");
+  common::OpenFile(inName, kInChannel, common::FileMode::kLineInput);
+  common::OpenFile(outName, kOutChannel, common::FileMode::kNewOutput);
+  common::PrintLine();
+  common::PrintLine("Working - Please stand by . . .");
   CopyFolded();
-  CloseAllFiles();
+  common::CloseAllFiles();
   PrintReport(inName, outName);
-  EndProgram();
+  common::EndProgram();
 }
+
+}  // namespace converter

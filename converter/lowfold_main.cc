@@ -2,6 +2,6 @@
 #include "converter/lowfold.h"
 
 int main(int argc, char** argv) {
-  StartProgram("LOWFOLD ", argc, argv);
-  RunMainRoutine(RunLowfold);
+  common::StartProgram("LOWFOLD ", argc, argv);
+  common::RunMainRoutine(converter::RunLowfold);
 }

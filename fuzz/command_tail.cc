@@ -75,7 +75,7 @@ Number ExpectedNumber(std::string_view text) {
 void CheckReadNumber(std::string_view text) {
   Number expected = ExpectedNumber(text);
   int32_t value = 0;
-  bool found = ReadNumber(text, value);
+  bool found = common::ReadNumber(text, value);
   if (found != expected.found) Fail("ReadNumber finds a number or not wrongly", text);
   if (found && value != expected.value) Fail("ReadNumber gives a wrong value", text);
 }
@@ -83,7 +83,7 @@ void CheckReadNumber(std::string_view text) {
 void CheckParseTail(const std::string& tail) {
   std::string fileName = "STALE";
   int16_t parts = -7;
-  ParseTail(tail, fileName, parts);
+  splitter::ParseTail(tail, fileName, parts);
   if (tail.empty()) {
     if (!fileName.empty() || parts != -7) Fail("an empty tail sets a name or a count", tail);
     return;
@@ -102,7 +102,7 @@ void CheckParseTail(const std::string& tail) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   // The service itself only skips blanks and upper-cases, whatever the bytes.
-  if (CommandTailFrom(input) != UpperCase(SkipBlanks(input)))
+  if (common::CommandTailFrom(input) != UpperCase(SkipBlanks(input)))
     Fail("CommandTailFrom changed more than blanks and case", input);
   CheckReadNumber(input);
 
@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   argv.push_back(program.data());
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::string tail =
-      CommandTailFrom(platform::JoinArguments(static_cast<int>(args.size() + 1), argv.data()));
+  std::string tail = common::CommandTailFrom(
+      platform::JoinArguments(static_cast<int>(args.size() + 1), argv.data()));
   if (tail != ExpectedTail(args)) Fail("the tail differs", tail);
   CheckParseTail(tail);
   return 0;

@@ -47,7 +47,7 @@ void CheckScreen(int columns, int rows, int call) {
   platform::GetCursor(row, column);
   if (row < 0 || row > rows - 2) Fail("the hardware cursor left the window's rows", call);
   if (column < 0 || column >= columns) Fail("the hardware cursor left the columns", call);
-  int16_t consoleRow = CursorRow();
+  int16_t consoleRow = common::CursorRow();
   if (consoleRow < 1 || consoleRow > rows - 1) Fail("CursorRow left the window", call);
   if (!BottomRowBlank(columns, rows)) Fail("the bottom row was written", call);
   if (!captured.empty()) Fail("screen output reached standard output", call);
@@ -65,16 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ResetScreen(columns, rows, row, column, platform::ProfileFor(adapter));
   captured.clear();
   platform::UseTestConsole(false, true, &captured);
-  StartConsole();
+  common::StartConsole();
   for (int call = 1; !input.empty(); ++call) {
     uint8_t flags = TakeByte(input);
     size_t length = TakeByte(input) + ((flags & 2) != 0 ? 200 : 0);
     std::string_view text = input.substr(0, length);
     input.remove_prefix(text.size());
     if ((flags & 1) != 0) {
-      PrintLine(text);
+      common::PrintLine(text);
     } else {
-      Print(text);
+      common::Print(text);
     }
     CheckScreen(columns, rows, call);
   }

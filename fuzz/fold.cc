@@ -38,7 +38,7 @@ char Folded(uint8_t byte) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line(reinterpret_cast<const char*>(data), size);
   const char* storage = line.data();
-  FoldHighChars(line);
+  converter::FoldHighChars(line);
   if (line.size() != size) Fail("the length changed", line.size());
   if (line.data() != storage) Fail("the line was not folded in place", 0);
   for (size_t i = 0; i < size; ++i) {

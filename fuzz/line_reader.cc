@@ -48,7 +48,7 @@ Expected SplitLines(std::string_view data) {
         break;
       }
       line += c;
-      if (line.size() > static_cast<size_t>(kMaxTextLength)) {
+      if (line.size() > static_cast<size_t>(common::kMaxTextLength)) {
         expected.overlong = true;
         return expected;
       }
@@ -97,10 +97,10 @@ void WriteHostFile(const uint8_t* data, size_t size) {
 void OpenInScratch(bool withOutput = false) {
   std::filesystem::path back = std::filesystem::current_path();
   std::filesystem::current_path(scratchFolder);
-  OpenFile("FUZZ.TXT", 1, FileMode::kLineInput);
+  common::OpenFile("FUZZ.TXT", 1, common::FileMode::kLineInput);
   if (withOutput) {
     std::filesystem::remove("OUT.TXT");
-    OpenFile("OUT.TXT", 2, FileMode::kNewOutput);
+    common::OpenFile("OUT.TXT", 2, common::FileMode::kNewOutput);
   }
   std::filesystem::current_path(back);
 }
@@ -123,18 +123,18 @@ void CheckCopyInRuns(const Expected& expected, int32_t most) {
   bool ended = false;
   try {
     OpenInScratch(true);
-    while (!AtEnd(1)) {
-      int32_t copied = CopyPlainLines(1, 2, most);
+    while (!common::AtEnd(1)) {
+      int32_t copied = common::CopyPlainLines(1, 2, most);
       if (copied > most) Fail("a run longer than asked", 0);
       if (copied == 0) {
-        ReadLine(1, line);
-        WriteLine(2, line);
+        common::ReadLine(1, line);
+        common::WriteLine(2, line);
       }
     }
-    CloseAllFiles();
+    common::CloseAllFiles();
   } catch (const ProgramExited&) {
     ended = true;
-    CloseAllFiles();
+    common::CloseAllFiles();
   }
   if (ended != expected.overlong) Fail("the copy in runs ended otherwise than the reader", 0);
   std::string want;
@@ -145,7 +145,7 @@ void CheckCopyInRuns(const Expected& expected, int32_t most) {
 void CheckLine(const Expected& expected, size_t index, const std::string& line) {
   if (index >= expected.lines.size()) Fail("a line more than the rules give", index);
   if (line != expected.lines[index]) Fail("line text differs", index);
-  if (FilePosition(1) != static_cast<int32_t>(expected.nextByte[index] + 1))
+  if (common::FilePosition(1) != static_cast<int32_t>(expected.nextByte[index] + 1))
     Fail("position after the line differs", index);
 }
 
@@ -155,8 +155,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeScratch();
   platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
   platform::UseTestConsole(true, true, &consoleOut);
-  StartConsole();
-  SetModuleName("SEGMIT  ");
+  common::StartConsole();
+  common::SetModuleName("SEGMIT  ");
   platform::SetExitHook(ThrowProgramExited);
   return 0;
 }
@@ -169,12 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line;
   try {
     OpenInScratch();
-    while (!AtEnd(1)) {
-      ReadLine(1, line);
+    while (!common::AtEnd(1)) {
+      common::ReadLine(1, line);
       CheckLine(expected, count, line);
       ++count;
     }
-    CloseAllFiles();
+    common::CloseAllFiles();
   } catch (const ProgramExited& end) {
     if (!expected.overlong || count != expected.lines.size()) {
       std::fprintf(stderr, "%s\n", consoleOut.c_str());
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         consoleOut.find("Error 05 occurred in module SEGMIT   at address 0011:0001") ==
             std::string::npos)
       Fail("an overlong line must end in error 05 at 0011:0001", count);
-    CloseAllFiles();
+    common::CloseAllFiles();
     CheckCopyInRuns(expected, INT32_MAX);
     return 0;
   }

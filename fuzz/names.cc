@@ -45,13 +45,13 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
-bool SamePath(const DosPath& a, const DosPath& b) {
+bool SamePath(const common::DosPath& a, const common::DosPath& b) {
   return a.error == b.error && a.fromRoot == b.fromRoot && a.climb == b.climb &&
          a.components == b.components && a.allFiles == b.allFiles && a.wildcard == b.wildcard &&
          a.text == b.text;
 }
 
-void CheckAccepted(const DosPath& path, std::string_view name) {
+void CheckAccepted(const common::DosPath& path, std::string_view name) {
   size_t length = 3;  // "C:\"
   bool wildcard = false;
   std::string joined;
@@ -63,7 +63,7 @@ void CheckAccepted(const DosPath& path, std::string_view name) {
   }
   if (path.allFiles && !path.components.empty()) joined += '\\';
   length += joined.size();
-  if (length > kMaxNormalisedName) Fail("an accepted name is over the length limit", name);
+  if (length > common::kMaxNormalisedName) Fail("an accepted name is over the length limit", name);
   if (wildcard != path.wildcard) Fail("the wildcard flag is wrong", name);
   if (path.climb < 0 || (path.fromRoot && path.climb != 0)) Fail("a bad climb", name);
   std::string text = path.fromRoot ? "C:\\" : "C:";
@@ -72,20 +72,22 @@ void CheckAccepted(const DosPath& path, std::string_view name) {
   // The directory itself ("A\..") keeps a "." apart from every file in it ("").
   if (path.components.empty() && !path.allFiles) text += '.';
   if (path.text != text) Fail("the text does not match the components", name);
-  if (!SamePath(NormaliseName(path.text), path)) Fail("normalising twice changes the name", name);
+  if (!SamePath(common::NormaliseName(path.text), path))
+    Fail("normalising twice changes the name", name);
   for (const std::string& component : path.components)
-    if (!MatchesPattern(component, component)) Fail("a component does not match itself", name);
+    if (!common::MatchesPattern(component, component))
+      Fail("a component does not match itself", name);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view name(reinterpret_cast<const char*>(data), size);
-  DosPath path = NormaliseName(name);
+  common::DosPath path = common::NormaliseName(name);
   bool otherDrive = name.size() >= 2 && name[1] == ':' && name[0] != 'c' && name[0] != 'C';
   if (otherDrive != (path.error == 68)) Fail("error 68 is for a drive other than C only", name);
   if (path.error != 0 && path.error != 64 && path.error != 68) Fail("an unknown error", name);
-  DosPath upper = NormaliseName(UpperCase(name));
+  common::DosPath upper = common::NormaliseName(UpperCase(name));
   if (upper.error != path.error) Fail("letter case changes the error", name);
   if (path.error != 0) return 0;
   if (!SamePath(upper, path)) Fail("letter case changes the result", name);

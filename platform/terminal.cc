@@ -459,6 +459,11 @@ void RestoreTerminalInSignal() {
   if (mirror.ttyFd >= 0 && mirror.haveSaved) tcsetattr(mirror.ttyFd, TCSANOW, &mirror.saved);
 }
 
+bool InForeground() {
+  int tty = OpenControllingTerminal();
+  return tty >= 0 && tcgetpgrp(tty) == getpgrp();
+}
+
 void DiscardTypeAhead() {
   int tty = OpenControllingTerminal();
   if (tty >= 0) tcflush(tty, TCIFLUSH);

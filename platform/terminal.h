@@ -54,6 +54,10 @@ void CloseTerminal();
 // program dies of SIGTERM or SIGHUP.
 void RestoreTerminalInSignal();
 
+// True when the process has a controlling terminal and is in its foreground
+// process group: only then may it wait for a key or change the terminal mode.
+bool InForeground();
+
 // Drops bytes typed ahead on the controlling terminal.
 void DiscardTypeAhead();
 

@@ -1,6 +1,8 @@
 #include "common/text.h"
 #include "splitter/segmit.h"
 
+namespace splitter {
+
 namespace {
 
 constexpr int16_t kDefaultParts = 2;
@@ -23,11 +25,13 @@ void ParseTail(std::string_view tail, std::string& fileName, int16_t& parts) {
     countText = tail.substr(blank + 1);
   }
   int32_t count = 0;
-  bool found = ReadNumber(countText, count);
+  bool found = common::ReadNumber(countText, count);
   parts =
       found && count >= 1 && count <= kMostAskedParts ? static_cast<int16_t>(count) : kDefaultParts;
 }
 
 void ParseCommandLine(std::string& fileName, int16_t& parts) {
-  ParseTail(CommandTail(), fileName, parts);
+  ParseTail(common::CommandTail(), fileName, parts);
 }
+
+}  // namespace splitter

@@ -10,6 +10,8 @@
 #include "splitter/screen_writer.h"
 #include "splitter/segmit.h"
 
+namespace splitter {
+
 namespace {
 
 constexpr int kInputChannel = 1;
@@ -53,14 +55,14 @@ void ShowCount(StatusDisplay& display, int32_t lines) {
 // plain lines go in one piece, and the counter shows the last line of each.
 bool CopyShare(int32_t most, std::string& line, StatusDisplay& display) {
   while (most > 0) {
-    if (AtEnd(kInputChannel)) return false;
-    int32_t copied = CopyPlainLines(kInputChannel, kPartChannel, most);
+    if (common::AtEnd(kInputChannel)) return false;
+    int32_t copied = common::CopyPlainLines(kInputChannel, kPartChannel, most);
     if (copied == 0) {
-      ReadLine(kInputChannel, line);
-      WriteLine(kPartChannel, line);
+      common::ReadLine(kInputChannel, line);
+      common::WriteLine(kPartChannel, line);
       copied = 1;
     }
-    if (most != kAllLines) most -= copied;
+    if (most != common::kAllLines) most -= copied;
     ShowCount(display, copied);
   }
   return true;
@@ -74,22 +76,23 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
   int32_t nextPosition = 1;
   std::string line;  // one buffer for every line
   for (int32_t part = 1; part <= parts; ++part) {
-    OpenFile(partNames[static_cast<size_t>(part - 1)], kPartChannel, FileMode::kNewOutput);
+    common::OpenFile(partNames[static_cast<size_t>(part - 1)], kPartChannel,
+                     common::FileMode::kNewOutput);
     PrintAt(display.statusLine, display.statusRow, 1, kGrey);
     PrintAt(PartNameOnRow(partNames[static_cast<size_t>(part - 1)]), display.partRow,
             kPartNameColumn, kGrey);
-    if (AtEnd(kInputChannel)) break;
-    SetFilePosition(kInputChannel, nextPosition);
+    if (common::AtEnd(kInputChannel)) break;
+    common::SetFilePosition(kInputChannel, nextPosition);
     // The last part takes everything left, an unended last line included.
     if (part == parts) {
-      CopyShare(kAllLines, line, display);
+      CopyShare(common::kAllLines, line, display);
       break;
     }
-    if (!CopyShare(perPart, line, display) || AtEnd(kInputChannel)) break;
-    nextPosition = FilePosition(kInputChannel);
-    CloseFiles({kPartChannel});
+    if (!CopyShare(perPart, line, display) || common::AtEnd(kInputChannel)) break;
+    nextPosition = common::FilePosition(kInputChannel);
+    common::CloseFiles({kPartChannel});
   }
-  CloseFiles({kPartChannel});
+  common::CloseFiles({kPartChannel});
 }
 
 }  // namespace
@@ -105,7 +108,7 @@ void AdvanceCounter(LineCounter& counter, int32_t lines) {
   if (lines != 1) {
     // A run of lines: the text is made anew, once per run.
     counter.value += lines;
-    const std::string text = NumberText(counter.value);  // the blank, then the digits
+    const std::string text = common::NumberText(counter.value);  // the blank, then the digits
     counter.start = sizeof counter.text - text.size();
     std::memcpy(counter.text + counter.start, text.data(), text.size());
     return;
@@ -133,7 +136,7 @@ std::string MakeStatusLine(const std::string& fileName, int32_t totalLines) {
   size_t counterWidth = 1;
   for (; highest != 0; highest /= 10) ++counterWidth;
   return "Current line -" + std::string(std::max(kCounterField, counterWidth), ' ') + "of " +
-         fileName + ", with" + NumberText(totalLines) + " total";
+         fileName + ", with" + common::NumberText(totalLines) + " total";
 }
 
 void CopyParts(const std::string& fileName, const std::vector<std::string>& partNames,
@@ -141,16 +144,18 @@ void CopyParts(const std::string& fileName, const std::vector<std::string>& part
   StatusDisplay display;
   StartCounter(display.counter);
   display.statusLine = MakeStatusLine(fileName, totalLines);
-  PrintLine();
-  PrintLine(display.statusLine);
-  Print("Output file  -");
-  display.partRow = CursorRow();
+  common::PrintLine();
+  common::PrintLine(display.statusLine);
+  common::Print("Output file  -");
+  display.partRow = common::CursorRow();
   display.statusRow = StatusRow(display.statusLine, display.partRow);
-  OpenFile(fileName, kInputChannel, FileMode::kLineInput);
+  common::OpenFile(fileName, kInputChannel, common::FileMode::kLineInput);
   CopyLines(partNames, totalLines, display);
   // The last count and part name reach the terminal before the closing words.
   platform::MirrorScreen(true);
-  PrintLine();
-  PrintLine("Finished!");
-  PrintLine();
+  common::PrintLine();
+  common::PrintLine("Finished!");
+  common::PrintLine();
 }
+
+}  // namespace splitter

@@ -6,6 +6,8 @@
 #include "common/files.h"
 #include "splitter/segmit.h"
 
+namespace splitter {
+
 namespace {
 
 constexpr int kInputChannel = 1;
@@ -69,15 +71,15 @@ int32_t CountCarriageReturns(std::string_view block) {
 }
 
 int32_t CountLines(const std::string& fileName) {
-  OpenFile(fileName, kInputChannel, FileMode::kBlock);
-  int32_t length = FileLength(kInputChannel);
+  common::OpenFile(fileName, kInputChannel, common::FileMode::kBlock);
+  int32_t length = common::FileLength(kInputChannel);
   // One buffer for the whole scan; only the last block is cut to what is left.
   std::string block(static_cast<size_t>(length < kBlockSize ? length : kBlockSize), '\0');
   int32_t count = 0;
   int64_t position = 1;  // wide: after the last block of a 2 GiB file it passes 32 bits
   int32_t left = length;
   while (left > 0) {
-    ReadBlock(kInputChannel, static_cast<int32_t>(position), block);
+    common::ReadBlock(kInputChannel, static_cast<int32_t>(position), block);
     count += CountCarriageReturns(block);
     int32_t read = static_cast<int32_t>(block.size());
     position += read;
@@ -85,6 +87,8 @@ int32_t CountLines(const std::string& fileName) {
     if (left > 0 && left < static_cast<int32_t>(block.size()))
       block.resize(static_cast<size_t>(left));
   }
-  CloseFiles({kInputChannel});
+  common::CloseFiles({kInputChannel});
   return count;
 }
+
+}  // namespace splitter

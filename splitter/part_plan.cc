@@ -1,4 +1,7 @@
+#include "common/file_names.h"
 #include "splitter/segmit.h"
+
+namespace splitter {
 
 namespace {
 
@@ -31,9 +34,7 @@ void MakePartNames(std::vector<std::string>& partNames, int16_t parts,
                    const std::string& fileName) {
   // The extension is cut off at the file name's own dot, never at one in a
   // directory, so the parts land beside the input.
-  size_t nameStart = fileName.find_last_of("\\/:");
-  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-  size_t dot = fileName.find('.', nameStart);
+  const size_t dot = common::FindExtensionDot(fileName);
   std::string base = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
   partNames.assign(static_cast<size_t>(parts), std::string());
   for (int i = 1; i <= parts; ++i) {
@@ -42,3 +43,5 @@ void MakePartNames(std::vector<std::string>& partNames, int16_t parts,
     partNames[static_cast<size_t>(i - 1)] = base + digits;
   }
 }
+
+}  // namespace splitter

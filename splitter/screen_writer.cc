@@ -4,6 +4,8 @@
 
 #include "platform/screen.h"
 
+namespace splitter {
+
 namespace {
 
 constexpr uint16_t kMonoSegment = 0xB000;
@@ -158,3 +160,5 @@ void ResetDisplayDetection() {
   adapterClass = kUnknown;
   screenColumns = 0;
 }
+
+}  // namespace splitter

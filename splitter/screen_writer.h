@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace splitter {
+
 // Writes the text at the 1-based row and column in the attribute; with the
 // attribute's low byte FFh (-1) only the characters change. A text that runs
 // past the last column goes on at the start of the next row; nothing beyond
@@ -22,3 +24,5 @@ uint16_t RetracePort();
 
 // Tests: forgets the detection, as at program start.
 void ResetDisplayDetection();
+
+}  // namespace splitter

@@ -4,6 +4,8 @@
 #include "common/files.h"
 #include "common/program_end.h"
 
+namespace splitter {
+
 namespace {
 
 constexpr int16_t kAutomaticPlan = 1;
@@ -27,21 +29,21 @@ void PrintUsage() {
       "Existing output files will not be overwritten",
       "",
   };
-  for (const char* line : kLines) PrintLine(line);
+  for (const char* line : kLines) common::PrintLine(line);
 }
 
 // Settles Parts for the automatic plan, or ends the run when there is no
 // need to split or the plan would need too many parts.
 void PlanAutomatically(const std::string& fileName, int32_t totalLines, int16_t& parts) {
   if (totalLines <= kViewerLineLimit) {
-    PrintLine(fileName + " is already viewable in Scrollix!");
-    PrintLine();
-    EndProgram();
+    common::PrintLine(fileName + " is already viewable in Scrollix!");
+    common::PrintLine();
+    common::EndProgram();
   }
   int32_t needed = PlanParts(totalLines, kAutomaticPlan).parts;
   if (needed > kMostParts) {
-    PrintLine(fileName + " needs more than 999 parts - process aborted.");
-    EndProgram();
+    common::PrintLine(fileName + " needs more than 999 parts - process aborted.");
+    common::EndProgram();
   }
   parts = static_cast<int16_t>(needed);
 }
@@ -50,9 +52,9 @@ void PlanAutomatically(const std::string& fileName, int32_t totalLines, int16_t&
 // other entry such as a dangling link; the first one found is reported.
 void RefuseTakenNames(const std::vector<std::string>& partNames) {
   for (const std::string& name : partNames) {
-    if (FileNameTaken(name)) {
-      PrintLine(name + " already exists - process aborted.");
-      EndProgram();
+    if (common::FileNameTaken(name)) {
+      common::PrintLine(name + " already exists - process aborted.");
+      common::EndProgram();
     }
   }
 }
@@ -65,22 +67,24 @@ void RunSegmit() {
   ParseCommandLine(fileName, parts);
   if (fileName.empty()) {
     PrintUsage();
-    EndProgram();
+    common::EndProgram();
   }
-  if (!FileExists(fileName)) {
-    PrintLine(fileName + " not found!");
-    EndProgram();
+  if (!common::FileExists(fileName)) {
+    common::PrintLine(fileName + " not found!");
+    common::EndProgram();
   }
-  Print("Counting lines in " + fileName + " - please stand by . . . ");
+  common::Print("Counting lines in " + fileName + " - please stand by . . . ");
   int32_t totalLines = CountLines(fileName);
   if (totalLines == 0) {
-    PrintLine(fileName + " is empty!");
-    EndProgram();
+    common::PrintLine(fileName + " is empty!");
+    common::EndProgram();
   }
   if (parts == kAutomaticPlan) PlanAutomatically(fileName, totalLines, parts);
   std::vector<std::string> partNames;
   MakePartNames(partNames, parts, fileName);
   RefuseTakenNames(partNames);
   CopyParts(fileName, partNames, totalLines);
-  EndProgram();
+  common::EndProgram();
 }
+
+}  // namespace splitter

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace splitter {
+
 // The largest number of lines the Scrollix viewer shows.
 constexpr int32_t kViewerLineLimit = 32766;
 // Three extension digits name at most this many parts.
@@ -65,3 +67,5 @@ std::string_view CounterText(const LineCounter& counter);
 // other, "Finished!". Returns when done; the caller ends the program.
 void CopyParts(const std::string& fileName, const std::vector<std::string>& partNames,
                int32_t totalLines);
+
+}  // namespace splitter

@@ -2,6 +2,6 @@
 #include "splitter/segmit.h"
 
 int main(int argc, char** argv) {
-  StartProgram("SEGMIT  ", argc, argv);
-  RunMainRoutine(RunSegmit);
+  common::StartProgram("SEGMIT  ", argc, argv);
+  common::RunMainRoutine(splitter::RunSegmit);
 }

@@ -27,7 +27,7 @@ class ScreenConsoleTest : public ::testing::Test {
     platform::ResetScreen(columns, rows, row - 1, column - 1,
                           platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(false, true, &captured_);
-    StartConsole();
+    common::StartConsole();
   }
   void TearDown() override { platform::UseTestConsole(true, true, nullptr); }
   std::string captured_;
@@ -35,112 +35,112 @@ class ScreenConsoleTest : public ::testing::Test {
 
 TEST_F(ScreenConsoleTest, PrintsAndEndsLines) {
   Start(3, 1);
-  Print("Counting");
-  Print(" more");
+  common::Print("Counting");
+  common::Print(" more");
   EXPECT_EQ(HardwareCursor(), std::make_pair(3, 14));
-  PrintLine();
-  PrintLine("next");
+  common::PrintLine();
+  common::PrintLine("next");
   EXPECT_EQ(Row(3), "Counting more");
   EXPECT_EQ(Row(4), "next");
-  EXPECT_EQ(CursorRow(), 5);
+  EXPECT_EQ(common::CursorRow(), 5);
   EXPECT_EQ(HardwareCursor(), std::make_pair(5, 1));
   EXPECT_TRUE(captured_.empty()) << "screen output never reaches standard output";
 }
 
 TEST_F(ScreenConsoleTest, TextThatDoesNotFitStartsOnAFreshLine) {
   Start(1, 1);
-  Print(std::string(59, 'a'));  // cursor now in column 60
-  Print(std::string(30, 'b'));
+  common::Print(std::string(59, 'a'));  // cursor now in column 60
+  common::Print(std::string(30, 'b'));
   EXPECT_EQ(Row(1), std::string(59, 'a'));
   EXPECT_EQ(Row(2), std::string(30, 'b'));
   // Exactly the room that is left does not move; at column 1 nothing moves.
   Start(1, 51);
-  Print(std::string(30, 'c'));
+  common::Print(std::string(30, 'c'));
   EXPECT_EQ(Row(1), std::string(50, ' ') + std::string(30, 'c'));
   Start(1, 1);
-  Print(std::string(100, 'd'));
+  common::Print(std::string(100, 'd'));
   EXPECT_EQ(Row(1), std::string(80, 'd'));
   EXPECT_EQ(Row(2), std::string(20, 'd'));
 }
 
 TEST_F(ScreenConsoleTest, LongTextMovesEvenWhenItWouldFitAWideScreen) {
   Start(1, 1, 300);
-  Print("x");
-  Print(std::string(256, 'y'));
+  common::Print("x");
+  common::Print(std::string(256, 'y'));
   EXPECT_EQ(Row(1), "x");
   EXPECT_EQ(Row(2), std::string(256, 'y'));
 }
 
 TEST_F(ScreenConsoleTest, MoveAfterTheLastColumnWaitsForTheNextByte) {
   Start(5, 1);
-  Print(std::string(80, 'z'));
+  common::Print(std::string(80, 'z'));
   EXPECT_EQ(HardwareCursor(), std::make_pair(5, 80));
-  EXPECT_EQ(CursorRow(), 6) << "the query reports the row the next byte will use";
-  PrintLine();
+  EXPECT_EQ(common::CursorRow(), 6) << "the query reports the row the next byte will use";
+  common::PrintLine();
   EXPECT_EQ(HardwareCursor(), std::make_pair(6, 1)) << "one line end, no empty line";
-  Print(std::string(80, 'z'));
-  Print("!");
+  common::Print(std::string(80, 'z'));
+  common::Print("!");
   EXPECT_EQ(Row(7), "!");
 }
 
 TEST_F(ScreenConsoleTest, WindowScrollsAboveTheBottomRow) {
   Start(23, 1);
-  PrintLine("first");   // row 23
-  PrintLine("second");  // row 24, the window's bottom: scrolls
+  common::PrintLine("first");   // row 23
+  common::PrintLine("second");  // row 24, the window's bottom: scrolls
   EXPECT_EQ(Row(22), "first");
   EXPECT_EQ(Row(23), "second");
   EXPECT_EQ(Row(24), "");
   EXPECT_EQ(Row(25), "") << "the bottom row is never used";
-  EXPECT_EQ(CursorRow(), 24);
-  Print(std::string(80, 'w'));
-  EXPECT_EQ(CursorRow(), 24) << "a pending move on the bottom row stays there";
+  EXPECT_EQ(common::CursorRow(), 24);
+  common::Print(std::string(80, 'w'));
+  EXPECT_EQ(common::CursorRow(), 24) << "a pending move on the bottom row stays there";
 }
 
 TEST_F(ScreenConsoleTest, CursorOnTheLastRowAtStartScrollsFirst) {
   Start(25, 1);
   platform::VideoMemory(0xB800)[23 * 160] = 'P';  // a prompt on row 24
-  Print("Hello");
+  common::Print("Hello");
   EXPECT_EQ(Row(23), "P");
   EXPECT_EQ(Row(24), "Hello");
   EXPECT_EQ(Row(25), "");
-  EXPECT_EQ(CursorRow(), 24);
+  EXPECT_EQ(common::CursorRow(), 24);
 }
 
 TEST_F(ScreenConsoleTest, ControlBytesActInsteadOfShowing) {
   Start(10, 1);
-  Print("a\tb");
+  common::Print("a\tb");
   EXPECT_EQ(Row(10), "a       b");
-  Print(
+  common::Print(
       "\x1d\x1d"
       "c");  // left twice, then over the tab's gap
   EXPECT_EQ(Row(10), "a      cb");
-  Print(
+  common::Print(
       "\x1e"
       "u\x1f\x1f"
       "d\x1c"
       "r");
   EXPECT_EQ(Row(9), std::string(8, ' ') + "u");
   EXPECT_EQ(Row(11), std::string(9, ' ') + "d r");
-  Print("x\ry\nz\x07");
+  common::Print("x\ry\nz\x07");
   EXPECT_EQ(Row(11), std::string(9, ' ') + "d rx");
   EXPECT_EQ(Row(12), "y");
   EXPECT_EQ(Row(13), "z");
-  Print(
+  common::Print(
       "\x0b"
       "T");
   EXPECT_EQ(Row(1), "T");
-  Print(
+  common::Print(
       "\x0c"
       "C");
   EXPECT_EQ(Row(1), "C");
   EXPECT_EQ(Row(10), "");
-  Print("\x01\xfe\x1a");  // shown as glyphs
+  common::Print("\x01\xfe\x1a");  // shown as glyphs
   EXPECT_EQ(Row(1), "C\x01\xfe\x1a");
 }
 
 TEST_F(ScreenConsoleTest, TabPastTheLastStopWaitsInTheLastColumn) {
   Start(1, 75);
-  Print("\tX");
+  common::Print("\tX");
   EXPECT_EQ(Row(2), "X");
 }
 
@@ -149,35 +149,35 @@ class RedirectedConsoleTest : public ::testing::Test {
   void SetUp() override {
     platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(true, true, &out_);
-    StartConsole();
+    common::StartConsole();
   }
   void TearDown() override { platform::UseTestConsole(true, true, nullptr); }
   std::string out_;
 };
 
 TEST_F(RedirectedConsoleTest, WritesBytesWithCrAndLfEachAsCrLf) {
-  PrintLine("one");
-  Print("a\rb\nc\r\nd\xfe\t");
-  PrintLine();
+  common::PrintLine("one");
+  common::Print("a\rb\nc\r\nd\xfe\t");
+  common::PrintLine();
   EXPECT_EQ(out_, "one\r\na\r\nb\r\nc\r\n\r\nd\xfe\t\r\n");
-  EXPECT_EQ(CursorRow(), 25) << "redirected output leaves the cursor row alone";
+  EXPECT_EQ(common::CursorRow(), 25) << "redirected output leaves the cursor row alone";
   EXPECT_EQ(platform::CellChar(23, 0), ' ') << "and the screen";
 }
 
 TEST_F(RedirectedConsoleTest, StreamColumnDecidesFreshLines) {
-  for (int i = 0; i < 81; ++i) Print("\xfe");
+  for (int i = 0; i < 81; ++i) common::Print("\xfe");
   EXPECT_EQ(out_, std::string(80, '\xfe') + "\r\n\xfe");
   out_.clear();
-  PrintLine();
-  Print(std::string(59, 'a'));
-  Print(std::string(30, 'b'));
+  common::PrintLine();
+  common::Print(std::string(59, 'a'));
+  common::Print(std::string(30, 'b'));
   EXPECT_EQ(out_, "\r\n" + std::string(59, 'a') + "\r\n" + std::string(30, 'b'));
   out_.clear();
-  PrintLine();
-  Print("\t\t\t\t\t\t\t");      // seven tabs: column 56
-  Print(std::string(24, 'c'));  // exactly the 24 columns left
+  common::PrintLine();
+  common::Print("\t\t\t\t\t\t\t");      // seven tabs: column 56
+  common::Print(std::string(24, 'c'));  // exactly the 24 columns left
   EXPECT_EQ(out_, "\r\n\t\t\t\t\t\t\t" + std::string(24, 'c'));
-  Print("dd");
+  common::Print("dd");
   EXPECT_EQ(out_.substr(out_.size() - 4), "\r\ndd");
 }
 

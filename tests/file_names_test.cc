@@ -32,26 +32,26 @@ TEST(NormaliseNameTest, ShapesValidNames) {
       {"..\\a\\..", "C:..\\."},
   };
   for (const auto& c : cases) {
-    DosPath path = NormaliseName(c.name);
+    common::DosPath path = common::NormaliseName(c.name);
     EXPECT_EQ(path.error, 0) << c.name;
     EXPECT_EQ(path.text, c.text) << c.name;
-    DosPath again = NormaliseName(path.text);
+    common::DosPath again = common::NormaliseName(path.text);
     EXPECT_EQ(again.text, path.text) << c.name;
     EXPECT_EQ(again.allFiles, path.allFiles) << c.name;
   }
 }
 
 TEST(NormaliseNameTest, RecordsWhereTheNameStartsAndWhatItCovers) {
-  DosPath climbing = NormaliseName("..\\..\\x");
+  common::DosPath climbing = common::NormaliseName("..\\..\\x");
   EXPECT_FALSE(climbing.fromRoot);
   EXPECT_EQ(climbing.climb, 2);
   EXPECT_EQ(climbing.components, std::vector<std::string>{"X"});
 
-  EXPECT_TRUE(NormaliseName("").allFiles);
-  EXPECT_TRUE(NormaliseName("c:\\dir/").allFiles);
-  EXPECT_FALSE(NormaliseName("c:\\dir").allFiles);
-  EXPECT_TRUE(NormaliseName("NOTE?.TXT").wildcard);
-  EXPECT_FALSE(NormaliseName("NOTES.TXT").wildcard);
+  EXPECT_TRUE(common::NormaliseName("").allFiles);
+  EXPECT_TRUE(common::NormaliseName("c:\\dir/").allFiles);
+  EXPECT_FALSE(common::NormaliseName("c:\\dir").allFiles);
+  EXPECT_TRUE(common::NormaliseName("NOTE?.TXT").wildcard);
+  EXPECT_FALSE(common::NormaliseName("NOTES.TXT").wildcard);
 }
 
 TEST(NormaliseNameTest, RefusesBadNamesAndOtherDrives) {
@@ -68,10 +68,10 @@ TEST(NormaliseNameTest, RefusesBadNamesAndOtherDrives) {
       {"TAB\tX", 64},      {std::string("NUL\0X", 5), 64},
       {"MY FILE", 64},     {"MENU.DOC EXTRA", 64},
   };
-  for (const auto& c : cases) EXPECT_EQ(NormaliseName(c.name).error, c.error) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(common::NormaliseName(c.name).error, c.error) << c.name;
   for (char bad : std::string("\"+,:;<=>[]|")) {
     std::string name = std::string("AB") + bad + "C.TXT";
-    EXPECT_EQ(NormaliseName(name).error, 64) << name;
+    EXPECT_EQ(common::NormaliseName(name).error, 64) << name;
   }
 }
 
@@ -79,13 +79,13 @@ TEST(NormaliseNameTest, LimitsTheNormalisedNameTo129Characters) {
   // "C:\" and 13 directories of "ABCDEFGH\" take 120 characters.
   std::string directories;
   for (int i = 0; i < 13; ++i) directories += "ABCDEFGH\\";
-  EXPECT_EQ(NormaliseName("\\" + directories + "ABCDE.TXT").error, 0);
-  EXPECT_EQ(NormaliseName("\\" + directories + "ABCDEF.TXT").error, 64);
+  EXPECT_EQ(common::NormaliseName("\\" + directories + "ABCDE.TXT").error, 0);
+  EXPECT_EQ(common::NormaliseName("\\" + directories + "ABCDEF.TXT").error, 64);
   // Relative names count the same way, however long the working directory is.
-  EXPECT_EQ(NormaliseName(directories + "ABCDE.TXT").error, 0);
-  EXPECT_EQ(NormaliseName(directories + "ABCDEF.TXT").error, 64);
+  EXPECT_EQ(common::NormaliseName(directories + "ABCDE.TXT").error, 0);
+  EXPECT_EQ(common::NormaliseName(directories + "ABCDEF.TXT").error, 64);
   // What shaping cuts off does not count.
-  EXPECT_EQ(NormaliseName(directories + "ABCDE.TXTXXXXX").error, 0);
+  EXPECT_EQ(common::NormaliseName(directories + "ABCDE.TXTXXXXX").error, 0);
 }
 
 TEST(MatchesPatternTest, FollowsDosSearchRules) {
@@ -103,7 +103,7 @@ TEST(MatchesPatternTest, FollowsDosSearchRules) {
       {"AB*.T*", "AXCDEF.TX", false},  {"NOTES.TXT", "NOTES.TXT", true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    EXPECT_EQ(common::MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 TEST(PickHostEntryTest, ExactThenAnyCaseThenDosForm) {
@@ -123,7 +123,7 @@ TEST(PickHostEntryTest, ExactThenAnyCaseThenDosForm) {
       {{"other.txt"}, "NOTES.TXT", nullptr},
   };
   for (const auto& c : cases) {
-    const std::string* picked = PickHostEntry(c.host, c.component);
+    const std::string* picked = common::PickHostEntry(c.host, c.component);
     if (c.picked == nullptr) {
       EXPECT_EQ(picked, nullptr) << c.component;
     } else {

@@ -60,15 +60,15 @@ std::vector<Line> ReferenceLines(const std::string& bytes) {
 class FilesFastPathTest : public ServicesTest {
  protected:
   std::vector<Line> ReadWithPositions(const std::string& name) {
-    OpenFile(name, 1, FileMode::kLineInput);
+    common::OpenFile(name, 1, common::FileMode::kLineInput);
     std::vector<Line> lines;
     std::string text;
-    while (!AtEnd(1)) {
-      int32_t position = FilePosition(1);
-      ReadLine(1, text);
+    while (!common::AtEnd(1)) {
+      int32_t position = common::FilePosition(1);
+      common::ReadLine(1, text);
       lines.push_back({text, position});
     }
-    CloseFiles({1});
+    common::CloseFiles({1});
     return lines;
   }
 };
@@ -104,16 +104,16 @@ TEST_F(FilesFastPathTest, LinesAcrossTheReadAheadBoundaryMatchTheByteRules) {
 TEST_F(FilesFastPathTest, TextLimitHoldsForLinesInsideTheBuffer) {
   std::string line;
   dir_.Write("in.txt", std::string(32767, 'y') + "\r\nz\r\n");
-  OpenFile("in.txt", 1, FileMode::kLineInput);
-  ReadLine(1, line);
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
+  common::ReadLine(1, line);
   EXPECT_EQ(line.size(), 32767u);
-  CloseFiles({1});
+  common::CloseFiles({1});
 
   dir_.Write("in.txt", std::string(32768, 'y') + "\r\nz\r\n");
-  OpenFile("in.txt", 1, FileMode::kLineInput);
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
   out_.clear();
   try {
-    ReadLine(1, line);
+    common::ReadLine(1, line);
     ADD_FAILURE() << "a line of 32768 bytes was read";
   } catch (const ProgramExited& exited) {
     EXPECT_EQ(exited.code, 255);
@@ -135,15 +135,15 @@ TEST_F(FilesFastPathTest, WriteOutsFallOnFullBuffersWhereverTheLinesEnd) {
 
     std::string expected;
     std::filesystem::remove(dir_.Join("OUT.TXT"));
-    OpenFile("out.txt", 2, FileMode::kOutput);
+    common::OpenFile("out.txt", 2, common::FileMode::kOutput);
     for (size_t n = 0; n < texts.size(); ++n) {
-      WriteLine(2, texts[n]);
+      common::WriteLine(2, texts[n]);
       expected += texts[n] + "\r\n";
       ASSERT_EQ(std::filesystem::file_size(dir_.Join("OUT.TXT")),
                 expected.size() / kOutputBuffer * kOutputBuffer)
           << "after line " << n << " from " << start;
     }
-    CloseFiles({2});
+    common::CloseFiles({2});
     EXPECT_EQ(dir_.Read("OUT.TXT"), expected);
   }
 }
@@ -152,22 +152,22 @@ TEST_F(FilesFastPathTest, WriteOutsFallOnFullBuffersWhereverTheLinesEnd) {
 // other line by the line reader; `most` caps each run. Returns the lines
 // (as written) and the position before each.
 std::vector<Line> CopyInRuns(const std::string& in, const std::string& out, int32_t most) {
-  OpenFile(in, 1, FileMode::kLineInput);
-  OpenFile(out, 2, FileMode::kNewOutput);
+  common::OpenFile(in, 1, common::FileMode::kLineInput);
+  common::OpenFile(out, 2, common::FileMode::kNewOutput);
   std::vector<Line> lines;
   std::string text;
-  while (!AtEnd(1)) {
-    int32_t position = FilePosition(1);
-    int32_t copied = CopyPlainLines(1, 2, most);
+  while (!common::AtEnd(1)) {
+    int32_t position = common::FilePosition(1);
+    int32_t copied = common::CopyPlainLines(1, 2, most);
     EXPECT_LE(copied, most);
     if (copied == 0) {
-      ReadLine(1, text);
-      WriteLine(2, text);
+      common::ReadLine(1, text);
+      common::WriteLine(2, text);
       copied = 1;
     }
     for (int32_t i = 0; i < copied; ++i) lines.push_back({"", position});
   }
-  CloseFiles({});
+  common::CloseFiles({});
   return lines;
 }
 
@@ -234,7 +234,7 @@ TEST(FoldFastPath, EveryByteAtEveryPlaceOfShortAndOverlappingTails) {
       std::string line;
       for (size_t i = 0; i < length; ++i) line += static_cast<char>((start + i * 37) % 256);
       const std::string before = line;
-      FoldHighChars(line);
+      converter::FoldHighChars(line);
       ASSERT_EQ(line.size(), length);
       for (size_t i = 0; i < length; ++i) {
         const unsigned byte = static_cast<uint8_t>(before[i]);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/failure.h"
 #include "common/program_end.h"
 #include "platform/host_files.h"
 #include "platform/process.h"
@@ -60,14 +61,14 @@ class FilesTest : public ServicesTest {
   }
 
   std::vector<std::string> ReadAllLines(const std::string& name) {
-    OpenFile(name, 1, FileMode::kLineInput);
+    common::OpenFile(name, 1, common::FileMode::kLineInput);
     std::vector<std::string> lines;
     std::string line;
-    while (!AtEnd(1)) {
-      ReadLine(1, line);
+    while (!common::AtEnd(1)) {
+      common::ReadLine(1, line);
       lines.push_back(line);
     }
-    CloseFiles({1});
+    common::CloseFiles({1});
     return lines;
   }
 
@@ -138,24 +139,24 @@ TEST_F(FilesTest, LineEndsAcrossTheReadAheadBoundary) {
 
 TEST_F(FilesTest, PositionsStandAtTheNextLine) {
   dir_.Write("in.txt", "ab\r\ncd\rxy\r\n");
-  OpenFile("in.txt", 1, FileMode::kLineInput);
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
   std::string line;
   std::vector<int32_t> positions;
-  while (!AtEnd(1)) {
-    positions.push_back(FilePosition(1));
-    ReadLine(1, line);
+  while (!common::AtEnd(1)) {
+    positions.push_back(common::FilePosition(1));
+    common::ReadLine(1, line);
   }
-  positions.push_back(FilePosition(1));
+  positions.push_back(common::FilePosition(1));
   EXPECT_EQ(positions, (std::vector<int32_t>{1, 5, 8, 12}));
-  EXPECT_EQ(FileLength(1), 11);
+  EXPECT_EQ(common::FileLength(1), 11);
 
-  SetFilePosition(1, 6);  // after the end, the next read starts exactly there
-  EXPECT_FALSE(AtEnd(1));
-  ReadLine(1, line);
+  common::SetFilePosition(1, 6);  // after the end, the next read starts exactly there
+  EXPECT_FALSE(common::AtEnd(1));
+  common::ReadLine(1, line);
   EXPECT_EQ(line, "d");
-  EXPECT_EQ(FilePosition(1), 8);
-  SetFilePosition(1, 1);
-  ReadLine(1, line);
+  EXPECT_EQ(common::FilePosition(1), 8);
+  common::SetFilePosition(1, 1);
+  common::ReadLine(1, line);
   EXPECT_EQ(line, "ab");
 }
 
@@ -163,18 +164,18 @@ TEST_F(FilesTest, PositionsAcrossManyReadAheads) {
   std::string text;
   for (int i = 0; i < 30000; ++i) text += std::to_string(i) + "\r\n";
   dir_.Write("in.txt", text);
-  OpenFile("in.txt", 1, FileMode::kLineInput);
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
   std::string line;
   int32_t expected = 1;
   for (int i = 0; i < 30000; ++i) {
-    ASSERT_EQ(FilePosition(1), expected);
-    ReadLine(1, line);
+    ASSERT_EQ(common::FilePosition(1), expected);
+    common::ReadLine(1, line);
     ASSERT_EQ(line, std::to_string(i));
     expected += static_cast<int32_t>(line.size()) + 2;
   }
-  EXPECT_TRUE(AtEnd(1));
-  SetFilePosition(1, static_cast<int32_t>(text.rfind("29999") + 1));
-  ReadLine(1, line);
+  EXPECT_TRUE(common::AtEnd(1));
+  common::SetFilePosition(1, static_cast<int32_t>(text.rfind("29999") + 1));
+  common::ReadLine(1, line);
   EXPECT_EQ(line, "29999");
 }
 
@@ -186,16 +187,16 @@ TEST_F(FilesTest, LinesUpTo32767Bytes) {
 
   dir_.Write("long.txt", std::string(32768, 'y'));
   std::string line;
-  OpenFile("long.txt", 1, FileMode::kLineInput);
-  EXPECT_EQ(FatalNumber([&] { ReadLine(1, line); }), 5);
+  common::OpenFile("long.txt", 1, common::FileMode::kLineInput);
+  EXPECT_EQ(FatalNumber([&] { common::ReadLine(1, line); }), 5);
 }
 
 TEST_F(FilesTest, ReadingPastTheEndIsFatalAndNamesTheOperation) {
   dir_.Write("in.txt", "a\r\n");
   std::string line;
-  OpenFile("in.txt", 1, FileMode::kLineInput);
-  ReadLine(1, line);
-  EXPECT_EQ(FatalNumber([&] { ReadLine(1, line); }), 62);
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
+  common::ReadLine(1, line);
+  EXPECT_EQ(FatalNumber([&] { common::ReadLine(1, line); }), 62);
   EXPECT_EQ(out_, "\r\nError 62 occurred in module SEGMIT   at address 0011:0001\r\n");
 }
 
@@ -203,65 +204,65 @@ TEST_F(FilesTest, BlockReadsAt8192ByteBoundaries) {
   std::string bytes;
   for (int i = 0; i < 10000; ++i) bytes += static_cast<char>(i % 251);  // 1Ah included
   dir_.Write("in.txt", bytes);
-  OpenFile("in.txt", 1, FileMode::kBlock);
-  EXPECT_EQ(FileLength(1), 10000);
+  common::OpenFile("in.txt", 1, common::FileMode::kBlock);
+  EXPECT_EQ(common::FileLength(1), 10000);
   std::string block(8192, '?');
-  ReadBlock(1, 1, block);
+  common::ReadBlock(1, 1, block);
   EXPECT_EQ(block, bytes.substr(0, 8192));
-  EXPECT_FALSE(AtEnd(1));
-  EXPECT_EQ(FilePosition(1), 8193);
-  ReadBlock(1, 8193, block);
+  EXPECT_FALSE(common::AtEnd(1));
+  EXPECT_EQ(common::FilePosition(1), 8193);
+  common::ReadBlock(1, 8193, block);
   EXPECT_EQ(block, bytes.substr(8192) + std::string(8192 - 1808, '\0'));
-  EXPECT_TRUE(AtEnd(1));
-  EXPECT_EQ(FilePosition(1), 10001);
+  EXPECT_TRUE(common::AtEnd(1));
+  EXPECT_EQ(common::FilePosition(1), 10001);
 
   std::string empty;
-  ReadBlock(1, 5, empty);  // nothing happens
-  EXPECT_EQ(FilePosition(1), 10001);
+  common::ReadBlock(1, 5, empty);  // nothing happens
+  EXPECT_EQ(common::FilePosition(1), 10001);
   block.assign(3, '?');
-  ReadBlock(1, 1, block);  // back to the start: no longer at end
+  common::ReadBlock(1, 1, block);  // back to the start: no longer at end
   EXPECT_EQ(block, bytes.substr(0, 3));
-  EXPECT_FALSE(AtEnd(1));
-  CloseFiles({1});
+  EXPECT_FALSE(common::AtEnd(1));
+  common::CloseFiles({1});
 }
 
 TEST_F(FilesTest, BlockModeCreatesAMissingFile) {
-  OpenFile("new.dat", 1, FileMode::kBlock);
-  EXPECT_EQ(FileLength(1), 0);
-  CloseFiles({1});
+  common::OpenFile("new.dat", 1, common::FileMode::kBlock);
+  EXPECT_EQ(common::FileLength(1), 0);
+  common::CloseFiles({1});
   EXPECT_EQ(dir_.List(), std::vector<std::string>{"NEW.DAT"});
 }
 
 TEST_F(FilesTest, WritesTextsExactlyWithCrLf) {
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
-  OpenFile("out.txt", 2, FileMode::kOutput);
-  WriteLine(2, "");
-  WriteLine(2, "a");
-  WriteLine(2, all);
-  EXPECT_EQ(FilePosition(2), 264);
-  EXPECT_EQ(FileLength(2), 263);
-  CloseFiles({2});
+  common::OpenFile("out.txt", 2, common::FileMode::kOutput);
+  common::WriteLine(2, "");
+  common::WriteLine(2, "a");
+  common::WriteLine(2, all);
+  EXPECT_EQ(common::FilePosition(2), 264);
+  EXPECT_EQ(common::FileLength(2), 263);
+  common::CloseFiles({2});
   EXPECT_EQ(dir_.List(), std::vector<std::string>{"OUT.TXT"});  // created under its DOS name
   EXPECT_EQ(dir_.Read("OUT.TXT"), "\r\na\r\n" + all + "\r\n");  // nothing added at close
 }
 
 TEST_F(FilesTest, OldContentsGoAtTheFirstWriteOutOrAtClose) {
   dir_.Write("out.txt", "OLD CONTENTS");
-  OpenFile("OUT.TXT", 2, FileMode::kOutput);
+  common::OpenFile("OUT.TXT", 2, common::FileMode::kOutput);
   EXPECT_EQ(dir_.Read("out.txt"), "OLD CONTENTS");
-  CloseFiles({2});
+  common::CloseFiles({2});
   EXPECT_EQ(dir_.Read("out.txt"), "");  // the lower-case file was reused
 
   dir_.Write("out.txt", "OLD CONTENTS");
-  OpenFile("OUT.TXT", 2, FileMode::kOutput);
-  WriteLine(2, "new");
+  common::OpenFile("OUT.TXT", 2, common::FileMode::kOutput);
+  common::WriteLine(2, "new");
   EXPECT_EQ(dir_.Read("out.txt"), "OLD CONTENTS");  // still in the buffer
   std::string line(1000, 'z');
-  for (int i = 0; i < 70; ++i) WriteLine(2, line);
+  for (int i = 0; i < 70; ++i) common::WriteLine(2, line);
   EXPECT_EQ(dir_.Read("out.txt").size(), 65536u);  // one full buffer written out
   EXPECT_EQ(dir_.Read("out.txt").substr(0, 6), "new\r\nz");
-  CloseFiles({2});
+  common::CloseFiles({2});
   EXPECT_EQ(dir_.Read("out.txt").size(), 5u + 70 * 1002);
   EXPECT_EQ(dir_.List(), std::vector<std::string>{"out.txt"});
 }
@@ -269,10 +270,10 @@ TEST_F(FilesTest, OldContentsGoAtTheFirstWriteOutOrAtClose) {
 TEST_F(FilesTest, LongTextsAreWrittenStraightFromTheText) {
   platform::UseHostFiles(&host_);
   std::string big(70000, 'b');
-  OpenFile("out.txt", 2, FileMode::kOutput);
-  WriteLine(2, "a");
-  WriteLine(2, big);
-  CloseFiles({2});
+  common::OpenFile("out.txt", 2, common::FileMode::kOutput);
+  common::WriteLine(2, "a");
+  common::WriteLine(2, big);
+  common::CloseFiles({2});
   std::vector<size_t> writes;
   for (const auto& call : host_.calls())
     if (call.what == HostCall::kWrite) writes.push_back(call.count);
@@ -283,14 +284,14 @@ TEST_F(FilesTest, LongTextsAreWrittenStraightFromTheText) {
 TEST_F(FilesTest, OpenFilesAreFlushedAtAFatalEnd) {
   dir_.Write("in.txt", "a\r\n");
   std::string line;
-  OpenFile("in.txt", 1, FileMode::kLineInput);
-  OpenFile("out.txt", 2, FileMode::kOutput);
-  ReadLine(1, line);
-  WriteLine(2, line);
-  EXPECT_EQ(FatalNumber([&] { ReadLine(1, line); }), 62);
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
+  common::OpenFile("out.txt", 2, common::FileMode::kOutput);
+  common::ReadLine(1, line);
+  common::WriteLine(2, line);
+  EXPECT_EQ(FatalNumber([&] { common::ReadLine(1, line); }), 62);
   EXPECT_EQ(dir_.Read("OUT.TXT"), "a\r\n");
-  OpenFile("in.txt", 1, FileMode::kLineInput);  // every channel is free again
-  OpenFile("out.txt", 2, FileMode::kOutput);
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);  // every channel is free again
+  common::OpenFile("out.txt", 2, common::FileMode::kOutput);
 }
 
 TEST_F(FilesTest, RefusedOperations) {
@@ -305,93 +306,98 @@ TEST_F(FilesTest, RefusedOperations) {
     std::function<void()> body;
     int error;
   } cases[] = {
-      {"channel 0", [] { OpenFile("a.txt", 0, FileMode::kLineInput); }, 52},
-      {"channel 256", [] { OpenFile("a.txt", 256, FileMode::kLineInput); }, 52},
-      {"empty name", [] { OpenFile("", 1, FileMode::kOutput); }, 52},
-      {"channel not open", [&] { ReadLine(3, line); }, 52},
-      {"missing file", [] { OpenFile("missing.txt", 1, FileMode::kLineInput); }, 53},
-      {"missing directory", [] { OpenFile("nodir\\x.txt", 2, FileMode::kOutput); }, 76},
-      {"file as directory", [] { OpenFile("a.txt\\x", 1, FileMode::kLineInput); }, 76},
-      {"wildcard", [] { OpenFile("*.TXT", 1, FileMode::kLineInput); }, 64},
-      {"bad character", [] { OpenFile("a+b.txt", 1, FileMode::kLineInput); }, 64},
-      {"other drive", [] { OpenFile("D:a.txt", 1, FileMode::kLineInput); }, 68},
-      {"above the root", [&] { OpenFile(tooHigh + "a.txt", 1, FileMode::kLineInput); }, 64},
-      {"directory, line input", [] { OpenFile("sub", 1, FileMode::kLineInput); }, 75},
-      {"directory, output", [] { OpenFile("SUB", 2, FileMode::kOutput); }, 75},
-      {"directory, block", [] { OpenFile("sub\\", 1, FileMode::kBlock); }, 75},
+      {"channel 0", [] { common::OpenFile("a.txt", 0, common::FileMode::kLineInput); }, 52},
+      {"channel 256", [] { common::OpenFile("a.txt", 256, common::FileMode::kLineInput); }, 52},
+      {"empty name", [] { common::OpenFile("", 1, common::FileMode::kOutput); }, 52},
+      {"channel not open", [&] { common::ReadLine(3, line); }, 52},
+      {"missing file", [] { common::OpenFile("missing.txt", 1, common::FileMode::kLineInput); },
+       53},
+      {"missing directory", [] { common::OpenFile("nodir\\x.txt", 2, common::FileMode::kOutput); },
+       76},
+      {"file as directory", [] { common::OpenFile("a.txt\\x", 1, common::FileMode::kLineInput); },
+       76},
+      {"wildcard", [] { common::OpenFile("*.TXT", 1, common::FileMode::kLineInput); }, 64},
+      {"bad character", [] { common::OpenFile("a+b.txt", 1, common::FileMode::kLineInput); }, 64},
+      {"other drive", [] { common::OpenFile("D:a.txt", 1, common::FileMode::kLineInput); }, 68},
+      {"above the root",
+       [&] { common::OpenFile(tooHigh + "a.txt", 1, common::FileMode::kLineInput); }, 64},
+      {"directory, line input", [] { common::OpenFile("sub", 1, common::FileMode::kLineInput); },
+       75},
+      {"directory, output", [] { common::OpenFile("SUB", 2, common::FileMode::kOutput); }, 75},
+      {"directory, block", [] { common::OpenFile("sub\\", 1, common::FileMode::kBlock); }, 75},
       {"channel in use",
        [] {
-         OpenFile("a.txt", 1, FileMode::kLineInput);
-         OpenFile("mylongfile.txt", 1, FileMode::kLineInput);
+         common::OpenFile("a.txt", 1, common::FileMode::kLineInput);
+         common::OpenFile("mylongfile.txt", 1, common::FileMode::kLineInput);
        },
        55},
       {"input of a file open for output",
        [] {
-         OpenFile("mylongfile.txt", 2, FileMode::kOutput);
-         OpenFile("MYLONGFI.TXT", 1, FileMode::kLineInput);
+         common::OpenFile("mylongfile.txt", 2, common::FileMode::kOutput);
+         common::OpenFile("MYLONGFI.TXT", 1, common::FileMode::kLineInput);
        },
        55},
       {"output of a file open for input",
        [] {
-         OpenFile("a.txt", 1, FileMode::kBlock);
-         OpenFile("A.TXT", 2, FileMode::kOutput);
+         common::OpenFile("a.txt", 1, common::FileMode::kBlock);
+         common::OpenFile("A.TXT", 2, common::FileMode::kOutput);
        },
        55},
       {"at end of output",
        [] {
-         OpenFile("o.txt", 2, FileMode::kOutput);
-         AtEnd(2);
+         common::OpenFile("o.txt", 2, common::FileMode::kOutput);
+         common::AtEnd(2);
        },
        54},
       {"writing input",
        [] {
-         OpenFile("a.txt", 1, FileMode::kLineInput);
-         WriteLine(1, "x");
+         common::OpenFile("a.txt", 1, common::FileMode::kLineInput);
+         common::WriteLine(1, "x");
        },
        54},
       {"reading output",
        [&] {
-         OpenFile("o.txt", 2, FileMode::kOutput);
-         ReadLine(2, line);
+         common::OpenFile("o.txt", 2, common::FileMode::kOutput);
+         common::ReadLine(2, line);
        },
        54},
       {"reading lines in block mode",
        [&] {
-         OpenFile("a.txt", 1, FileMode::kBlock);
-         ReadLine(1, line);
+         common::OpenFile("a.txt", 1, common::FileMode::kBlock);
+         common::ReadLine(1, line);
        },
        54},
       {"positioning output",
        [] {
-         OpenFile("o.txt", 2, FileMode::kOutput);
-         SetFilePosition(2, 1);
+         common::OpenFile("o.txt", 2, common::FileMode::kOutput);
+         common::SetFilePosition(2, 1);
        },
        54},
       {"block read of line input",
        [&] {
-         OpenFile("a.txt", 1, FileMode::kLineInput);
-         ReadBlock(1, 1, line);
+         common::OpenFile("a.txt", 1, common::FileMode::kLineInput);
+         common::ReadBlock(1, 1, line);
        },
        54},
       {"position 0",
        [] {
-         OpenFile("a.txt", 1, FileMode::kLineInput);
-         SetFilePosition(1, 0);
+         common::OpenFile("a.txt", 1, common::FileMode::kLineInput);
+         common::SetFilePosition(1, 0);
        },
        63},
       {"block at position 0",
        [&] {
-         OpenFile("a.txt", 1, FileMode::kBlock);
-         ReadBlock(1, 0, line);
+         common::OpenFile("a.txt", 1, common::FileMode::kBlock);
+         common::ReadBlock(1, 0, line);
        },
        63},
   };
   for (const auto& c : cases) EXPECT_EQ(FatalNumber(c.body), c.error) << c.what;
 
   // Reading one file on two channels is allowed.
-  OpenFile("a.txt", 1, FileMode::kLineInput);
-  OpenFile("A.TXT", 3, FileMode::kBlock);
-  CloseFiles({1, 3, 200});
+  common::OpenFile("a.txt", 1, common::FileMode::kLineInput);
+  common::OpenFile("A.TXT", 3, common::FileMode::kBlock);
+  common::CloseFiles({1, 3, 200});
 }
 
 TEST_F(FilesTest, ExistsMatchesOrdinaryFilesOnly) {
@@ -431,9 +437,9 @@ TEST_F(FilesTest, ExistsMatchesOrdinaryFilesOnly) {
       {"*\\INNER.DOC", false},
       {".", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
-  EXPECT_FALSE(FileExists("NOTES.TXT EXTRA")) << "a blank ends the name";
-  EXPECT_EQ(FatalNumber([] { FileExists("E:\\NOTES.TXT"); }), 68);
+  for (const auto& c : cases) EXPECT_EQ(common::FileExists(c.name), c.exists) << c.name;
+  EXPECT_FALSE(common::FileExists("NOTES.TXT EXTRA")) << "a blank ends the name";
+  EXPECT_EQ(FatalNumber([] { common::FileExists("E:\\NOTES.TXT"); }), 68);
   EXPECT_NE(out_.find("at address 0019:0000"), std::string::npos) << out_;
 }
 
@@ -442,8 +448,8 @@ TEST_F(FilesTest, ExistsMatchesOrdinaryFilesOnly) {
 TEST_F(FilesTest, ExistsRefusesBadNames) {
   dir_.Write("a+b", "x");
   for (const char* name : {"A+B", "NOTES\tTXT", "A.B.C", ".ABC", "AB:C", "C:\\..\\NOTES.TXT"}) {
-    EXPECT_EQ(FatalNumber([name] { FileExists(name); }), 64) << name;
-    EXPECT_EQ(FatalNumber([name] { FileNameTaken(name); }), 64) << name;
+    EXPECT_EQ(FatalNumber([name] { common::FileExists(name); }), 64) << name;
+    EXPECT_EQ(FatalNumber([name] { common::FileNameTaken(name); }), 64) << name;
   }
 }
 
@@ -464,8 +470,8 @@ TEST_F(FilesTest, NameTakenByAnyEntry) {
       {"NOSUCH\\X", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
-    EXPECT_EQ(FileNameTaken(c.name), c.taken) << c.name;
+    EXPECT_EQ(common::FileExists(c.name), c.exists) << c.name;
+    EXPECT_EQ(common::FileNameTaken(c.name), c.taken) << c.name;
   }
 }
 
@@ -477,19 +483,20 @@ TEST_F(FilesTest, NewOutputIsCreatedExclusively) {
   ASSERT_EQ(symlink("target.txt", dir_.Join("LINK.TXT").c_str()), 0);
   ASSERT_EQ(symlink("KEEP.TXT", dir_.Join("LIVE.TXT").c_str()), 0);
   for (const char* name : {"KEEP.TXT", "keep.txt", "LINK.TXT", "LIVE.TXT"}) {
-    EXPECT_EQ(FatalNumber([name] { OpenFile(name, 2, FileMode::kNewOutput); }), 58) << name;
+    EXPECT_EQ(FatalNumber([name] { common::OpenFile(name, 2, common::FileMode::kNewOutput); }), 58)
+        << name;
     EXPECT_NE(out_.find("at address 0010:0002"), std::string::npos) << out_;
   }
   EXPECT_EQ(dir_.Read("KEEP.TXT"), "keep");
   EXPECT_FALSE(dir_.Has("target.txt"));
   // Output and block mode do not create through a dangling link either.
-  EXPECT_EQ(FatalNumber([] { OpenFile("LINK.TXT", 2, FileMode::kOutput); }), 58);
-  EXPECT_EQ(FatalNumber([] { OpenFile("LINK.TXT", 1, FileMode::kBlock); }), 58);
+  EXPECT_EQ(FatalNumber([] { common::OpenFile("LINK.TXT", 2, common::FileMode::kOutput); }), 58);
+  EXPECT_EQ(FatalNumber([] { common::OpenFile("LINK.TXT", 1, common::FileMode::kBlock); }), 58);
   EXPECT_FALSE(dir_.Has("target.txt"));
 
-  OpenFile("new.txt", 2, FileMode::kNewOutput);
-  WriteLine(2, "fresh");
-  CloseFiles({2});
+  common::OpenFile("new.txt", 2, common::FileMode::kNewOutput);
+  common::WriteLine(2, "fresh");
+  common::CloseFiles({2});
   EXPECT_EQ(dir_.Read("NEW.TXT"), "fresh\r\n");
 }
 
@@ -522,13 +529,13 @@ TEST_F(FilesTest, WorkingDirectoryNeedsNoDosForm) {
     ASSERT_EQ(mkdir(deep.c_str(), 0777), 0);
   }
   ASSERT_EQ(chdir(deep.c_str()), 0);
-  OpenFile("here.txt", 2, FileMode::kOutput);
-  WriteLine(2, "here");
-  CloseFiles({2});
-  EXPECT_TRUE(FileExists("HERE.TXT"));
+  common::OpenFile("here.txt", 2, common::FileMode::kOutput);
+  common::WriteLine(2, "here");
+  common::CloseFiles({2});
+  EXPECT_TRUE(common::FileExists("HERE.TXT"));
   EXPECT_EQ(ReadAllLines("here.txt"), std::vector<std::string>{"here"});
   EXPECT_EQ(ReadAllLines("..\\..\\..\\up.txt"), std::vector<std::string>{"up"});
-  EXPECT_TRUE(FileExists("../../../UP.TXT"));
+  EXPECT_TRUE(common::FileExists("../../../UP.TXT"));
 }
 
 TEST_F(FilesTest, PositionsBeyond32BitsAreFatal) {
@@ -538,26 +545,26 @@ TEST_F(FilesTest, PositionsBeyond32BitsAreFatal) {
     sparse.seekp(twoGiB);
     sparse << "ab\r\n";
   }
-  OpenFile("big.dat", 1, FileMode::kLineInput);
-  SetFilePosition(1, INT32_MAX);  // two NUL bytes before "ab", dropped
+  common::OpenFile("big.dat", 1, common::FileMode::kLineInput);
+  common::SetFilePosition(1, INT32_MAX);  // two NUL bytes before "ab", dropped
   std::string line;
-  ReadLine(1, line);
+  common::ReadLine(1, line);
   EXPECT_EQ(line, "ab");
-  EXPECT_EQ(FatalNumber([] { FilePosition(1); }), 63);
-  OpenFile("big.dat", 1, FileMode::kBlock);
-  EXPECT_EQ(FatalNumber([] { FileLength(1); }), 63);
+  EXPECT_EQ(FatalNumber([] { common::FilePosition(1); }), 63);
+  common::OpenFile("big.dat", 1, common::FileMode::kBlock);
+  EXPECT_EQ(FatalNumber([] { common::FileLength(1); }), 63);
 }
 
 TEST_F(FilesTest, ShortWriteIsDiskFullAndKeepsWhatReachedTheFile) {
   platform::UseHostFiles(&host_);
   host_.ShortenWrite(1000);
-  OpenFile("out.txt", 2, FileMode::kOutput);
+  common::OpenFile("out.txt", 2, common::FileMode::kOutput);
   std::string expected;
   EXPECT_EQ(FatalNumber([&] {
               for (int i = 0; i < 10000; ++i) {
                 std::string line = "line " + std::to_string(i);
                 expected += line + "\r\n";
-                WriteLine(2, line);
+                common::WriteLine(2, line);
               }
             }),
             61);
@@ -569,30 +576,30 @@ TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {
   dir_.Write("a.txt", "a\r\nb\r\n");
   std::string line;
   auto readLine = [&] {
-    OpenFile("a.txt", 1, FileMode::kLineInput);
-    ReadLine(1, line);
+    common::OpenFile("a.txt", 1, common::FileMode::kLineInput);
+    common::ReadLine(1, line);
   };
-  auto openOutput = [] { OpenFile("a.txt", 2, FileMode::kOutput); };
-  auto createOutput = [] { OpenFile("new.txt", 2, FileMode::kOutput); };
-  auto createBlock = [] { OpenFile("new.dat", 1, FileMode::kBlock); };
+  auto openOutput = [] { common::OpenFile("a.txt", 2, common::FileMode::kOutput); };
+  auto createOutput = [] { common::OpenFile("new.txt", 2, common::FileMode::kOutput); };
+  auto createBlock = [] { common::OpenFile("new.dat", 1, common::FileMode::kBlock); };
   auto writeAndClose = [] {
-    OpenFile("o.txt", 2, FileMode::kOutput);
-    WriteLine(2, "x");
-    CloseFiles({2});
+    common::OpenFile("o.txt", 2, common::FileMode::kOutput);
+    common::WriteLine(2, "x");
+    common::CloseFiles({2});
   };
   auto readBlock = [&] {
-    OpenFile("a.txt", 1, FileMode::kBlock);
+    common::OpenFile("a.txt", 1, common::FileMode::kBlock);
     line.assign(4, ' ');
-    ReadBlock(1, 1, line);
+    common::ReadBlock(1, 1, line);
   };
   auto writeDevice = [] {
-    OpenFile("c:\\dev\\null", 2, FileMode::kOutput);
-    WriteLine(2, "x");
-    CloseFiles({2});
+    common::OpenFile("c:\\dev\\null", 2, common::FileMode::kOutput);
+    common::WriteLine(2, "x");
+    common::CloseFiles({2});
   };
   auto setPosition = [] {
-    OpenFile("a.txt", 1, FileMode::kLineInput);
-    SetFilePosition(1, 2);
+    common::OpenFile("a.txt", 1, common::FileMode::kLineInput);
+    common::SetFilePosition(1, 2);
   };
   struct Case {
     HostCall call;
@@ -643,9 +650,9 @@ TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {
 TEST_F(FilesTest, DevicesAreNeitherEmptiedNorFull) {
   platform::UseHostFiles(&host_);
   host_.ShortenWrite(1);
-  OpenFile("c:\\dev\\null", 2, FileMode::kOutput);
-  WriteLine(2, "ab");
-  CloseFiles({2});
+  common::OpenFile("c:\\dev\\null", 2, common::FileMode::kOutput);
+  common::WriteLine(2, "ab");
+  common::CloseFiles({2});
   std::vector<size_t> writes;
   for (const auto& call : host_.calls())
     if (call.what == HostCall::kWrite) writes.push_back(call.count);
@@ -658,19 +665,19 @@ TEST_F(FilesTest, BlockModeFallsBackToLesserAccess) {
   platform::UseHostFiles(&host_);
   host_.FailCall(HostCall::kOpen, EACCES, 1);
   host_.FailCall(HostCall::kOpen, EACCES, 2);
-  OpenFile("a.txt", 1, FileMode::kBlock);
+  common::OpenFile("a.txt", 1, common::FileMode::kBlock);
   std::string block(3, ' ');
-  ReadBlock(1, 1, block);
+  common::ReadBlock(1, 1, block);
   EXPECT_EQ(block, "abc");
   std::vector<HostAccess> tried;
   for (const auto& call : host_.calls())
     if (call.what == HostCall::kOpen) tried.push_back(call.access);
   EXPECT_EQ(tried, (std::vector<HostAccess>{HostAccess::kReadWrite, HostAccess::kWrite,
                                             HostAccess::kRead}));
-  CloseFiles({1});
+  common::CloseFiles({1});
 
   for (int nth = 1; nth <= 3; ++nth) host_.FailCall(HostCall::kOpen, EACCES, nth);
-  EXPECT_EQ(FatalNumber([] { OpenFile("a.txt", 1, FileMode::kBlock); }), 75);
+  EXPECT_EQ(FatalNumber([] { common::OpenFile("a.txt", 1, common::FileMode::kBlock); }), 75);
 }
 
 }  // namespace
@@ -679,27 +686,27 @@ namespace {
 
 TEST_F(FilesTest, FatalReportClosesEveryFileEvenWhenOneFails) {
   platform::UseHostFiles(&host_);
-  OpenFile("first.txt", 2, FileMode::kOutput);
-  OpenFile("second.txt", 3, FileMode::kOutput);
-  WriteLine(2, "lost");
-  WriteLine(3, "kept");
+  common::OpenFile("first.txt", 2, common::FileMode::kOutput);
+  common::OpenFile("second.txt", 3, common::FileMode::kOutput);
+  common::WriteLine(2, "lost");
+  common::WriteLine(3, "kept");
   host_.FailCall(HostCall::kWrite, ENOSPC);  // the write-out of channel 2
-  EXPECT_EQ(FatalNumber([] { FatalError(5, FailedOp::kReadLine, 1); }), 5);
+  EXPECT_EQ(FatalNumber([] { common::FatalError(5, common::FailedOp::kReadLine, 1); }), 5);
   EXPECT_EQ(out_, "\r\nError 05 occurred in module SEGMIT   at address 0011:0001\r\n")
       << "one report, not a second one for the failed write-out";
   EXPECT_EQ(dir_.Read("SECOND.TXT"), "kept\r\n");
-  OpenFile("first.txt", 2, FileMode::kLineInput);  // both channels are free again
-  OpenFile("second.txt", 3, FileMode::kLineInput);
+  common::OpenFile("first.txt", 2, common::FileMode::kLineInput);  // both channels are free again
+  common::OpenFile("second.txt", 3, common::FileMode::kLineInput);
 }
 
 TEST_F(FilesTest, EmptyCloseListClosesEveryFile) {
-  OpenFile("a.txt", 1, FileMode::kOutput);
-  OpenFile("b.txt", 2, FileMode::kOutput);
-  WriteLine(2, "b");
-  CloseFiles({});
+  common::OpenFile("a.txt", 1, common::FileMode::kOutput);
+  common::OpenFile("b.txt", 2, common::FileMode::kOutput);
+  common::WriteLine(2, "b");
+  common::CloseFiles({});
   EXPECT_EQ(dir_.Read("B.TXT"), "b\r\n");
-  OpenFile("a.txt", 1, FileMode::kLineInput);
-  OpenFile("b.txt", 2, FileMode::kLineInput);
+  common::OpenFile("a.txt", 1, common::FileMode::kLineInput);
+  common::OpenFile("b.txt", 2, common::FileMode::kLineInput);
 }
 
 }  // namespace

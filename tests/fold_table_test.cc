@@ -38,7 +38,7 @@ std::string Bytes(std::initializer_list<unsigned> values) {
 TEST(FoldHighChars, EveryByteValueFollowsTheOrderedRules) {
   std::string all;
   for (unsigned byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
-  FoldHighChars(all);
+  converter::FoldHighChars(all);
   ASSERT_EQ(all.size(), 256u);
   for (unsigned byte = 0; byte < 256; ++byte) {
     EXPECT_EQ(all[byte], FoldByRules(byte)) << "byte " << std::hex << byte;
@@ -68,7 +68,7 @@ TEST(FoldHighChars, ShapesOfFramesAndBlocks) {
   };
   for (auto& c : cases) {
     std::string line = c.in;
-    FoldHighChars(line);
+    converter::FoldHighChars(line);
     EXPECT_EQ(line, c.out);
   }
 }
@@ -78,7 +78,7 @@ TEST(FoldHighChars, ChangesTheLineWhereItLies) {
   line.reserve(400);
   const char* storage = line.data();
   const size_t capacity = line.capacity();
-  FoldHighChars(line);
+  converter::FoldHighChars(line);
   EXPECT_EQ(line, "caf+" + std::string(100, '='));
   EXPECT_EQ(line.data(), storage);
   EXPECT_EQ(line.capacity(), capacity);

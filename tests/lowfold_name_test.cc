@@ -23,7 +23,7 @@ TEST(MakeOutName, CutsTheFileNameAtItsFirstDot) {
       {"B:README", "B:README.TXT"},
       {"MENU.DOC EXTRA", "MENU.TXT"},
   };
-  for (const auto& c : cases) EXPECT_EQ(MakeOutName(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(converter::MakeOutName(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/console.h"
+#include "common/failure.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "tests/run_program.h"
@@ -18,17 +19,17 @@ class ProgramEndTest : public ::testing::Test {
   void SetUp() override {
     platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(true, true, &out_);
-    StartConsole();
+    common::StartConsole();
   }
   void TearDown() override {
     platform::UseTestConsole(true, true, nullptr);
-    SetModuleName("        ");
+    common::SetModuleName("        ");
   }
   std::string out_;
 };
 
 TEST_F(ProgramEndTest, NormalEndPrintsNothingAndExitsZero) {
-  EXPECT_EQ(ExitCodeOf([] { EndProgram(); }), 0);
+  EXPECT_EQ(ExitCodeOf([] { common::EndProgram(); }), 0);
   EXPECT_EQ(out_, "");
 }
 
@@ -36,40 +37,41 @@ TEST_F(ProgramEndTest, FatalReportNamesErrorModuleAndLocation) {
   struct Case {
     const char* module;
     int error;
-    FailedOp op;
+    common::FailedOp op;
     uint16_t channel;
     const char* report;
   } cases[] = {
-      {"SEGMIT  ", 64, FailedOp::kOpen, 1,
+      {"SEGMIT  ", 64, common::FailedOp::kOpen, 1,
        "\r\nError 64 occurred in module SEGMIT   at address 0010:0001\r\n"},
-      {"LOWFOLD ", 5, FailedOp::kReadLine, 2,
+      {"LOWFOLD ", 5, common::FailedOp::kReadLine, 2,
        "\r\nError 05 occurred in module LOWFOLD  at address 0011:0002\r\n"},
-      {"SEGMIT", 61, FailedOp::kWriteLine, 255,
+      {"SEGMIT", 61, common::FailedOp::kWriteLine, 255,
        "\r\nError 61 occurred in module SEGMIT   at address 0012:00FF\r\n"},
   };
   for (const auto& c : cases) {
     out_.clear();
-    SetModuleName(c.module);
-    EXPECT_EQ(ExitCodeOf([&] { FatalError(c.error, c.op, c.channel); }), 255);
+    common::SetModuleName(c.module);
+    EXPECT_EQ(ExitCodeOf([&] { common::FatalError(c.error, c.op, c.channel); }), 255);
     EXPECT_EQ(out_, c.report);
   }
 }
 
 TEST_F(ProgramEndTest, InternalErrorReplacesTheNumber) {
-  SetModuleName("LOWFOLD ");
-  EXPECT_EQ(ExitCodeOf([] { InternalError(FailedOp::kInternal); }), 255);
+  common::SetModuleName("LOWFOLD ");
+  EXPECT_EQ(ExitCodeOf([] { common::InternalError(common::FailedOp::kInternal); }), 255);
   EXPECT_EQ(out_, "\r\nInternal error in module LOWFOLD  at address 0002:0000\r\n");
 }
 
 TEST_F(ProgramEndTest, FaultsEscapingTheMainRoutineEndInTheReport) {
-  SetModuleName("SEGMIT  ");
-  EXPECT_EQ(ExitCodeOf([] { RunMainRoutine([] { throw std::length_error("text"); }); }), 255);
+  common::SetModuleName("SEGMIT  ");
+  EXPECT_EQ(ExitCodeOf([] { common::RunMainRoutine([] { throw std::length_error("text"); }); }),
+            255);
   EXPECT_EQ(out_, "\r\nInternal error in module SEGMIT   at address 0002:0000\r\n");
   out_.clear();
-  EXPECT_EQ(ExitCodeOf([] { RunMainRoutine([] { throw std::bad_alloc(); }); }), 255);
+  EXPECT_EQ(ExitCodeOf([] { common::RunMainRoutine([] { throw std::bad_alloc(); }); }), 255);
   EXPECT_EQ(out_, "\r\nError 07 occurred in module SEGMIT   at address 0020:0000\r\n");
   out_.clear();
-  EXPECT_EQ(ExitCodeOf([] { RunMainRoutine([] {}); }), 0);
+  EXPECT_EQ(ExitCodeOf([] { common::RunMainRoutine([] {}); }), 0);
   EXPECT_EQ(out_, "");
 }
 
@@ -85,15 +87,15 @@ TEST(ProgramEndProcessTest, LostConsoleOutputIsNoNormalEnd) {
 TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
   platform::ResetScreen(80, 25, 4, 0, platform::ProfileFor(platform::Adapter::kVga));
   platform::UseTestConsole(false, true, &out_);
-  StartConsole();
-  SetModuleName("SEGMIT  ");
-  Print("Counting lines in X - please stand by . . . ");
-  EXPECT_EQ(ExitCodeOf([] { FatalError(53, FailedOp::kOpen, 1); }), 255);
+  common::StartConsole();
+  common::SetModuleName("SEGMIT  ");
+  common::Print("Counting lines in X - please stand by . . . ");
+  EXPECT_EQ(ExitCodeOf([] { common::FatalError(53, common::FailedOp::kOpen, 1); }), 255);
   std::string row6;
   for (int c = 0; c < 80; ++c) row6 += char(platform::CellChar(5, c));
   EXPECT_EQ(row6.substr(0, row6.find_last_not_of(' ') + 1),
             "Error 53 occurred in module SEGMIT   at address 0010:0001");
-  EXPECT_EQ(CursorRow(), 7);
+  EXPECT_EQ(common::CursorRow(), 7);
   EXPECT_EQ(out_, "");
 }
 

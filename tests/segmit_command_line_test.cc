@@ -30,7 +30,7 @@ TEST(SegmitCommandLineTest, SplitsNameFromCount) {
   for (const Case& c : cases) {
     std::string fileName = "stale";
     int16_t parts = kUntouched;
-    ParseTail(CommandTailFrom(c.rawTail), fileName, parts);
+    splitter::ParseTail(common::CommandTailFrom(c.rawTail), fileName, parts);
     EXPECT_EQ(fileName, c.fileName) << "tail [" << c.rawTail << "]";
     EXPECT_EQ(parts, c.parts) << "tail [" << c.rawTail << "]";
   }
@@ -63,7 +63,7 @@ TEST(SegmitCommandLineTest, CountsOutsideOneToSixteenGiveTwo) {
   for (const Case& c : cases) {
     std::string fileName;
     int16_t parts = kUntouched;
-    ParseTail(std::string("NOTES.TXT ") + c.countText, fileName, parts);
+    splitter::ParseTail(std::string("NOTES.TXT ") + c.countText, fileName, parts);
     EXPECT_EQ(fileName, "NOTES.TXT");
     EXPECT_EQ(parts, c.parts) << "count [" << c.countText << "]";
   }

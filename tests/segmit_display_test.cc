@@ -28,8 +28,8 @@ std::string Row(int row) {
 class SegmitDisplayTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    CloseAllFiles();
-    ResetDisplayDetection();
+    common::CloseAllFiles();
+    splitter::ResetDisplayDetection();
     platform::UseTestConsole(true, true, nullptr);
   }
   // Splits FILE.TXT as the main routine would from the "Counting lines" on,
@@ -40,13 +40,13 @@ class SegmitDisplayTest : public ::testing::Test {
     platform::ResetScreen(columns, rows, startRow - 1, 0,
                           platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(false, true, &captured_);
-    StartConsole();
-    ResetDisplayDetection();
-    Print("Counting lines in " + name + " - please stand by . . . ");
-    int32_t totalLines = CountLines(name);
+    common::StartConsole();
+    splitter::ResetDisplayDetection();
+    common::Print("Counting lines in " + name + " - please stand by . . . ");
+    int32_t totalLines = splitter::CountLines(name);
     std::vector<std::string> names;
-    MakePartNames(names, parts, name);
-    CopyParts(name, names, totalLines);
+    splitter::MakePartNames(names, parts, name);
+    splitter::CopyParts(name, names, totalLines);
   }
   FileSizeCap cap_;  // a copy loop that never ends fails instead of filling the disk
   ScratchDir dir_;
@@ -63,7 +63,7 @@ TEST_F(SegmitDisplayTest, ShowsTheLastCountAndPartBelowTheCountingLine) {
   EXPECT_EQ(Row(5), "Output file  - FILE.003");
   EXPECT_EQ(Row(6), "Finished!");
   EXPECT_EQ(Row(7), "");
-  EXPECT_EQ(CursorRow(), 8);
+  EXPECT_EQ(common::CursorRow(), 8);
   EXPECT_EQ(captured_, "") << "nothing goes to standard output";
 }
 
@@ -100,7 +100,7 @@ TEST_F(SegmitDisplayTest, KeepsTheBottomRowFreeWhenStartedThere) {
   EXPECT_EQ(Row(10), "");
   EXPECT_EQ(Row(11), "");
   EXPECT_EQ(Row(12), "");
-  EXPECT_EQ(CursorRow(), 11);
+  EXPECT_EQ(common::CursorRow(), 11);
 }
 
 TEST_F(SegmitDisplayTest, WrappedStatusLineIsRedrawnWhereItStands) {
@@ -123,19 +123,19 @@ TEST_F(SegmitDisplayTest, WrappedStatusLineIsRedrawnWhereItStands) {
 TEST_F(SegmitDisplayTest, PartNameIsCutAtTheEndOfItsRow) {
   ASSERT_EQ(mkdir(dir_.Join("SUBDIR01").c_str(), 0755), 0);
   Split("a\r\nb\r\n", 2, 1, 30, 25, "SUBDIR01/FILE.TXT");
-  const int partRow = CursorRow() - 3;  // "Finished!" and an empty line follow it
+  const int partRow = common::CursorRow() - 3;  // "Finished!" and an empty line follow it
   EXPECT_EQ(Row(partRow), "Output file  - SUBDIR01/FILE.0");
   EXPECT_EQ(Row(partRow + 1), "Finished!") << "nothing of the name spills onto the next row";
   EXPECT_TRUE(dir_.Has("SUBDIR01/FILE.002"));
 }
 
 TEST(SegmitCounterTest, AdvancesAsNumberText) {
-  LineCounter counter;
-  StartCounter(counter);
-  EXPECT_EQ(CounterText(counter), NumberText(0));
+  splitter::LineCounter counter;
+  splitter::StartCounter(counter);
+  EXPECT_EQ(splitter::CounterText(counter), common::NumberText(0));
   for (int32_t n = 1; n <= 1100000; ++n) {
-    AdvanceCounter(counter);
-    ASSERT_EQ(CounterText(counter), NumberText(n));
+    splitter::AdvanceCounter(counter);
+    ASSERT_EQ(splitter::CounterText(counter), common::NumberText(n));
   }
 }
 

@@ -49,11 +49,11 @@ TEST_F(LineCounterTest, ReadsWholeBlocksAndCutsTheLastOne) {
     if (c.length > 0) bytes.back() = '\r';
     dir_.Write("F.TXT", bytes);
     host_ = platform::FaultyHostFiles();
-    EXPECT_EQ(CountLines("F.TXT"), c.length > 0 ? 1 : 0);
+    EXPECT_EQ(splitter::CountLines("F.TXT"), c.length > 0 ? 1 : 0);
     EXPECT_EQ(ReadSizes(), c.reads);
     // Channel 1 is free again for the copy.
-    OpenFile("F.TXT", 1, FileMode::kLineInput);
-    CloseFiles({1});
+    common::OpenFile("F.TXT", 1, common::FileMode::kLineInput);
+    common::CloseFiles({1});
   }
 }
 
@@ -61,9 +61,9 @@ TEST_F(LineCounterTest, CountsEveryCarriageReturnAndNothingElse) {
   dir_.Write("CRLF.TXT", "a\r\nb\r\n\r\n");
   dir_.Write("LF.TXT", "a\nb\n");
   dir_.Write("EOF.TXT", "a\r\n\x1a\r\nb\r\r\x1a");
-  EXPECT_EQ(CountLines("CRLF.TXT"), 3);
-  EXPECT_EQ(CountLines("LF.TXT"), 0);
-  EXPECT_EQ(CountLines("EOF.TXT"), 4) << "1Ah does not stop the count";
+  EXPECT_EQ(splitter::CountLines("CRLF.TXT"), 3);
+  EXPECT_EQ(splitter::CountLines("LF.TXT"), 0);
+  EXPECT_EQ(splitter::CountLines("EOF.TXT"), 4) << "1Ah does not stop the count";
 }
 
 TEST(CountCarriageReturnsTest, MatchesAPlainCountAtEveryOffset) {
@@ -81,12 +81,13 @@ TEST(CountCarriageReturnsTest, MatchesAPlainCountAtEveryOffset) {
           block[i] = '\x0c';
         }
       }
-      EXPECT_EQ(CountCarriageReturns(block), expected) << length << " " << phase;
+      EXPECT_EQ(splitter::CountCarriageReturns(block), expected) << length << " " << phase;
     }
   }
   // Nothing but CRs: byte lanes fill up to their limit of 255 hits.
   for (size_t length : {8159, 8160, 8161, 8192}) {
-    EXPECT_EQ(CountCarriageReturns(std::string(length, '\r')), static_cast<int32_t>(length))
+    EXPECT_EQ(splitter::CountCarriageReturns(std::string(length, '\r')),
+              static_cast<int32_t>(length))
         << length;
   }
 }

@@ -23,11 +23,11 @@ TEST(SegmitPlanTest, SharesLinesOut) {
       // many for the viewer.
       {98297, 1, 4, 24574, 24575},
       {999 * 32766, 1, 999, 32766, 32766},
-      {999 * 32766 + 1, 1, kMostParts + 1, 0, 0},
-      {2147483647, 1, kMostParts + 1, 0, 0},
+      {999 * 32766 + 1, 1, splitter::kMostParts + 1, 0, 0},
+      {2147483647, 1, splitter::kMostParts + 1, 0, 0},
   };
   for (const Case& c : cases) {
-    PartPlan plan = PlanParts(c.totalLines, c.askedParts);
+    splitter::PartPlan plan = splitter::PlanParts(c.totalLines, c.askedParts);
     EXPECT_EQ(plan.parts, c.parts) << c.totalLines << " lines";
     EXPECT_EQ(plan.perPart, c.perPart) << c.totalLines << " lines";
     EXPECT_EQ(plan.lastPart, c.lastPart) << c.totalLines << " lines";
@@ -36,13 +36,14 @@ TEST(SegmitPlanTest, SharesLinesOut) {
 
 // The automatic plan is the fewest parts whose last part fits the viewer.
 TEST(SegmitPlanTest, AutomaticPlanIsTheFewestViewableParts) {
-  for (int32_t total = kViewerLineLimit + 1; total < 40 * kViewerLineLimit; total += 9973) {
-    PartPlan plan = PlanParts(total, 1);
-    ASSERT_LE(plan.parts, kMostParts);
-    EXPECT_LE(plan.lastPart, kViewerLineLimit) << total;
+  for (int32_t total = splitter::kViewerLineLimit + 1; total < 40 * splitter::kViewerLineLimit;
+       total += 9973) {
+    splitter::PartPlan plan = splitter::PlanParts(total, 1);
+    ASSERT_LE(plan.parts, splitter::kMostParts);
+    EXPECT_LE(plan.lastPart, splitter::kViewerLineLimit) << total;
     EXPECT_EQ(plan.perPart * (plan.parts - 1) + plan.lastPart, total);
     int32_t fewer = plan.parts - 1;
-    EXPECT_GT(total - (fewer - 1) * (total / fewer), kViewerLineLimit) << total;
+    EXPECT_GT(total - (fewer - 1) * (total / fewer), splitter::kViewerLineLimit) << total;
   }
 }
 
@@ -68,7 +69,7 @@ TEST(SegmitPlanTest, NamesPartsAfterTheFileName) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> names = {"stale"};
-    MakePartNames(names, c.parts, c.fileName);
+    splitter::MakePartNames(names, c.parts, c.fileName);
     ASSERT_EQ(names.size(), static_cast<size_t>(c.parts)) << c.fileName;
     EXPECT_EQ(names.front(), c.first) << c.fileName;
     EXPECT_EQ(names.back(), c.last) << c.fileName;
@@ -77,7 +78,7 @@ TEST(SegmitPlanTest, NamesPartsAfterTheFileName) {
 
 TEST(SegmitPlanTest, PartNamesStayDistinctAcrossDigitCounts) {
   std::vector<std::string> names;
-  MakePartNames(names, 999, "FILE.TXT");
+  splitter::MakePartNames(names, 999, "FILE.TXT");
   EXPECT_EQ(names[8], "FILE.009");
   EXPECT_EQ(names[9], "FILE.010");
   EXPECT_EQ(names[98], "FILE.099");
@@ -96,7 +97,7 @@ TEST(SegmitPlanTest, StatusLineKeepsRoomForTheCounter) {
       {999999, "Current line -        of A.TXT, with 999999 total"},
       {2147483646, "Current line -           of A.TXT, with 2147483646 total"},
   };
-  for (const Case& c : cases) EXPECT_EQ(MakeStatusLine("A.TXT", c.totalLines), c.line);
+  for (const Case& c : cases) EXPECT_EQ(splitter::MakeStatusLine("A.TXT", c.totalLines), c.line);
 }
 
 }  // namespace

@@ -15,17 +15,17 @@ class SegmitScreenWriterTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(Adapter::kVga); }
   void TearDown() override {
-    ResetDisplayDetection();
+    splitter::ResetDisplayDetection();
     platform::UseTestConsole(true, true, nullptr);
   }
   void Start(Adapter adapter, int columns = 80, int rows = 25) {
     StartWith(platform::ProfileFor(adapter), columns, rows);
   }
   void StartWith(const platform::AdapterProfile& profile, int columns = 80, int rows = 25) {
-    ResetDisplayDetection();
+    splitter::ResetDisplayDetection();
     platform::ResetScreen(columns, rows, 4, 0, profile);
     platform::UseTestConsole(false, true, &captured_);
-    StartConsole();
+    common::StartConsole();
   }
   // The visible page, for before/after comparisons.
   std::vector<uint8_t> Cells() const { return platform::ScreenCells(); }
@@ -44,12 +44,12 @@ TEST_F(SegmitScreenWriterTest, DetectsEveryAdapter) {
   };
   for (const Case& c : cases) {
     Start(c.adapter);
-    EXPECT_EQ(DisplaySegment(), 0) << "nothing is known before detection";
-    DetectDisplay();
-    EXPECT_EQ(DisplaySegment(), c.segment) << static_cast<int>(c.adapter);
-    EXPECT_EQ(RetracePort(), c.retracePort) << static_cast<int>(c.adapter);
+    EXPECT_EQ(splitter::DisplaySegment(), 0) << "nothing is known before detection";
+    splitter::DetectDisplay();
+    EXPECT_EQ(splitter::DisplaySegment(), c.segment) << static_cast<int>(c.adapter);
+    EXPECT_EQ(splitter::RetracePort(), c.retracePort) << static_cast<int>(c.adapter);
     // The text lands on the page that is shown, whatever the adapter.
-    PrintAt("Hi", 1, 1, 7);
+    splitter::PrintAt("Hi", 1, 1, 7);
     EXPECT_EQ(platform::CellChar(0, 0), 'H') << static_cast<int>(c.adapter);
   }
 }
@@ -76,29 +76,29 @@ TEST_F(SegmitScreenWriterTest, DetectionFollowsTheLessCommonBranches) {
   };
   for (const Case& c : cases) {
     StartWith(c.profile);
-    DetectDisplay();
-    EXPECT_EQ(DisplaySegment(), c.segment) << c.what;
-    EXPECT_EQ(RetracePort(), c.retracePort) << c.what;
+    splitter::DetectDisplay();
+    EXPECT_EQ(splitter::DisplaySegment(), c.segment) << c.what;
+    EXPECT_EQ(splitter::RetracePort(), c.retracePort) << c.what;
   }
 }
 
 TEST_F(SegmitScreenWriterTest, DetectsOncePerRun) {
   Start(Adapter::kMda);
-  PrintAt("x", 1, 1, 7);
-  ASSERT_EQ(DisplaySegment(), 0xB000);
+  splitter::PrintAt("x", 1, 1, 7);
+  ASSERT_EQ(splitter::DisplaySegment(), 0xB000);
   // The machine does not change adapters under a running program.
   platform::ResetScreen(80, 25, 0, 0, platform::ProfileFor(Adapter::kCga));
-  DetectDisplay();
-  PrintAt("y", 1, 1, 7);
-  EXPECT_EQ(DisplaySegment(), 0xB000);
-  EXPECT_EQ(RetracePort(), 0);
+  splitter::DetectDisplay();
+  splitter::PrintAt("y", 1, 1, 7);
+  EXPECT_EQ(splitter::DisplaySegment(), 0xB000);
+  EXPECT_EQ(splitter::RetracePort(), 0);
 }
 
 TEST_F(SegmitScreenWriterTest, WritesCellsAtRowAndColumn) {
   for (Adapter adapter : {Adapter::kVga, Adapter::kCga}) {  // back to back, and in the retrace
     Start(adapter);
-    PrintAt("AB", 1, 1, 0x1E);
-    PrintAt("Z", 2, 16, 0x70);
+    splitter::PrintAt("AB", 1, 1, 0x1E);
+    splitter::PrintAt("Z", 2, 16, 0x70);
     auto memory = platform::VideoMemory(platform::CurrentProfile().screenSegment);
     EXPECT_EQ(memory[0], 'A');
     EXPECT_EQ(memory[1], 0x1E);
@@ -112,27 +112,27 @@ TEST_F(SegmitScreenWriterTest, WritesCellsAtRowAndColumn) {
 }
 
 TEST_F(SegmitScreenWriterTest, AttributeMinusOneKeepsTheColours) {
-  PrintAt("abc", 3, 5, 0x4F);
-  PrintAt("xyz", 3, 5, -1);
+  splitter::PrintAt("abc", 3, 5, 0x4F);
+  splitter::PrintAt("xyz", 3, 5, -1);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(platform::CellChar(2, 4 + i), "xyz"[i]);
     EXPECT_EQ(platform::CellAttribute(2, 4 + i), 0x4F);
   }
   // Only the low byte counts.
-  PrintAt("q", 3, 5, 0x12FF);
+  splitter::PrintAt("q", 3, 5, 0x12FF);
   EXPECT_EQ(platform::CellChar(2, 4), 'q');
   EXPECT_EQ(platform::CellAttribute(2, 4), 0x4F);
 }
 
 TEST_F(SegmitScreenWriterTest, EmptyTextChangesNothing) {
   auto before = Cells();
-  PrintAt("", 2, 2, 7);
+  splitter::PrintAt("", 2, 2, 7);
   EXPECT_EQ(Cells(), before);
 }
 
 TEST_F(SegmitScreenWriterTest, LongTextContinuesOnTheNextRow) {
   Start(Adapter::kVga, 40, 10);
-  PrintAt("abcdef", 2, 38, 7);
+  splitter::PrintAt("abcdef", 2, 38, 7);
   EXPECT_EQ(platform::CellChar(1, 37), 'a');
   EXPECT_EQ(platform::CellChar(1, 39), 'c');
   EXPECT_EQ(platform::CellChar(2, 0), 'd');
@@ -146,34 +146,34 @@ TEST_F(SegmitScreenWriterTest, ClipsAtTheEdgesOfTheBuffer) {
     // A write past the buffer would run off its storage: the sanitizer build
     // reports that.
     ASSERT_EQ(memory.size(), 80u * 25 * 2);
-    PrintAt("123456", 25, 78, 0x1F);
+    splitter::PrintAt("123456", 25, 78, 0x1F);
     EXPECT_EQ(platform::CellChar(24, 77), '1');
     EXPECT_EQ(platform::CellChar(24, 79), '3');
     EXPECT_EQ(platform::CellAttribute(24, 79), 0x1F);
     // Above the first row: only the cells that fall inside land.
-    PrintAt("xyz", 0, 79, 7);
+    splitter::PrintAt("xyz", 0, 79, 7);
     EXPECT_EQ(platform::CellChar(0, 0), 'z');
     EXPECT_EQ(platform::CellChar(0, 1), ' ');
     auto before = Cells();
-    PrintAt("gone", 30, 1, 7);
-    PrintAt("gone", -3, 1, 7);
+    splitter::PrintAt("gone", 30, 1, 7);
+    splitter::PrintAt("gone", -3, 1, 7);
     EXPECT_EQ(Cells(), before);
   }
 }
 
 TEST_F(SegmitScreenWriterTest, LeavesTheCursorAndConsoleAlone) {
-  Print("Output file  -");
+  common::Print("Output file  -");
   int row = 0, column = 0, rowAfter = 0, columnAfter = 0;
   platform::GetCursor(row, column);
-  int16_t consoleRow = CursorRow();
-  PrintAt("FILE.001", consoleRow, 16, 7);
-  PrintAt(" 12", consoleRow - 1, 15, 7);
+  int16_t consoleRow = common::CursorRow();
+  splitter::PrintAt("FILE.001", consoleRow, 16, 7);
+  splitter::PrintAt(" 12", consoleRow - 1, 15, 7);
   platform::GetCursor(rowAfter, columnAfter);
   EXPECT_EQ(rowAfter, row);
   EXPECT_EQ(columnAfter, column);
-  EXPECT_EQ(CursorRow(), consoleRow);
+  EXPECT_EQ(common::CursorRow(), consoleRow);
   // Console output goes on right where it stood.
-  Print("!");
+  common::Print("!");
   EXPECT_EQ(platform::CellChar(consoleRow - 1, 14), '!');
   EXPECT_EQ(platform::CellChar(consoleRow - 1, 15), 'F');
 }

@@ -23,12 +23,12 @@ class ServicesTest : public ::testing::Test {
   void SetUp() override {
     platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(true, true, &out_);
-    StartConsole();
-    SetModuleName("SEGMIT  ");
+    common::StartConsole();
+    common::SetModuleName("SEGMIT  ");
     platform::SetExitHook(ThrowProgramExited);
   }
   void TearDown() override {
-    CloseAllFiles();
+    common::CloseAllFiles();
     platform::SetExitHook(nullptr);
     platform::UseHostFiles(nullptr);
     platform::UseTestConsole(true, true, nullptr);

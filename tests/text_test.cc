@@ -16,7 +16,7 @@ TEST(NumberTextTest, BlankOrMinusThenDigits) {
                {-5, "-5"},
                {2147483647, " 2147483647"},
                {-2147483647 - 1, "-2147483648"}};
-  for (const auto& c : cases) EXPECT_EQ(NumberText(c.number), c.text) << c.number;
+  for (const auto& c : cases) EXPECT_EQ(common::NumberText(c.number), c.text) << c.number;
 }
 
 TEST(ReadNumberTest, ReadsTheLeadingNumber) {
@@ -35,7 +35,7 @@ TEST(ReadNumberTest, ReadsTheLeadingNumber) {
                {"007", 7}};
   for (const auto& c : cases) {
     int32_t value = -999;
-    EXPECT_TRUE(ReadNumber(c.text, value)) << c.text;
+    EXPECT_TRUE(common::ReadNumber(c.text, value)) << c.text;
     EXPECT_EQ(value, c.value) << c.text;
   }
 }
@@ -45,23 +45,23 @@ TEST(ReadNumberTest, FindsNoNumber) {
       "", "ABC", "- 5", "-", "+", "\r5", "2147483648", "-2147483649", "99999999999999999999"};
   for (const char* text : cases) {
     int32_t value = 123;
-    EXPECT_FALSE(ReadNumber(text, value)) << text;
+    EXPECT_FALSE(common::ReadNumber(text, value)) << text;
     EXPECT_EQ(value, 123) << "untouched for " << text;
   }
 }
 
 TEST(TrimRightTest, RemovesTrailingBlanksOnly) {
-  EXPECT_EQ(TrimRight("MENU.DOC   "), "MENU.DOC");
-  EXPECT_EQ(TrimRight("A B \t"), "A B \t");
-  EXPECT_EQ(TrimRight("   "), "");
-  EXPECT_EQ(TrimRight(""), "");
+  EXPECT_EQ(common::TrimRight("MENU.DOC   "), "MENU.DOC");
+  EXPECT_EQ(common::TrimRight("A B \t"), "A B \t");
+  EXPECT_EQ(common::TrimRight("   "), "");
+  EXPECT_EQ(common::TrimRight(""), "");
 }
 
 TEST(CommandTailTest, SkipsLeadingBlanksAndUpperCasesLettersOnly) {
-  EXPECT_EQ(CommandTailFrom("  notes.txt  3 "), "NOTES.TXT  3 ");
-  EXPECT_EQ(CommandTailFrom("    "), "");
-  EXPECT_EQ(CommandTailFrom("\tabc"), "\tABC");
-  EXPECT_EQ(CommandTailFrom("caf\x82 z{}"), "CAF\x82 Z{}");
+  EXPECT_EQ(common::CommandTailFrom("  notes.txt  3 "), "NOTES.TXT  3 ");
+  EXPECT_EQ(common::CommandTailFrom("    "), "");
+  EXPECT_EQ(common::CommandTailFrom("\tabc"), "\tABC");
+  EXPECT_EQ(common::CommandTailFrom("caf\x82 z{}"), "CAF\x82 Z{}");
 }
 
 TEST(CommandTailTest, JoinsArgumentsAndStopsAtCrAndAt126Bytes) {
@@ -77,7 +77,7 @@ TEST(CommandTailTest, JoinsArgumentsAndStopsAtCrAndAt126Bytes) {
   // The limit counts the leading blanks too.
   std::string longName(130, 'x');
   EXPECT_EQ(join({"   " + longName}).size(), 126u);
-  EXPECT_EQ(CommandTailFrom(join({"   " + longName})).size(), 123u);
+  EXPECT_EQ(common::CommandTailFrom(join({"   " + longName})).size(), 123u);
 }
 
 }  // namespace

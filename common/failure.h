@@ -1,0 +1,36 @@
+// How a failing service ends the program: the fatal report (exit code 255).
+// The lowest floor of the services: console and file services include it
+// without depending on the program end that implements it.
+#pragma once
+
+#include <cstdint>
+
+namespace common {
+
+// What failed, shown as the report's location OOOO:CCCC: the operation code,
+// then the channel (0 when no channel is involved).
+enum class FailedOp : uint16_t {
+  kConsoleOutput = 0x0001,
+  kInternal = 0x0002,
+  kOpen = 0x0010,
+  kReadLine = 0x0011,
+  kWriteLine = 0x0012,
+  kAtEnd = 0x0013,
+  kPosition = 0x0014,
+  kSetPosition = 0x0015,
+  kLength = 0x0016,
+  kReadBlock = 0x0017,
+  kClose = 0x0018,
+  kExists = 0x0019,
+  kMemory = 0x0020,
+};
+
+// "Error NN occurred in module NAME at address OOOO:CCCC", files flushed and
+// closed, the key wait when nothing is redirected, exit code 255.
+[[noreturn]] void FatalError(int errorNumber, FailedOp op, uint16_t channel = 0);
+
+// The same report with "Internal error" for a fault in the services' own
+// bookkeeping.
+[[noreturn]] void InternalError(FailedOp op, uint16_t channel = 0);
+
+}  // namespace common

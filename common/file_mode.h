@@ -1,0 +1,16 @@
+// The modes a channel is opened in, apart from the file services, so that
+// the channel records and the error tables need not include them.
+#pragma once
+
+namespace common {
+
+// kNewOutput is output to a file created by this open: a name that any
+// directory entry already holds (a file, a directory, a link) is error 58,
+// so nothing is ever emptied or written through a link.
+enum class FileMode { kLineInput, kOutput, kNewOutput, kBlock };
+
+constexpr bool IsOutputMode(FileMode mode) {
+  return mode == FileMode::kOutput || mode == FileMode::kNewOutput;
+}
+
+}  // namespace common
