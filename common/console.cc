@@ -22,9 +22,9 @@ struct ConsoleState {
   int rows = 25;
   bool movePending = false;  // a byte went into the last column
   bool scrollFirst = false;  // the cursor started on the bottom row
-  bool redirected = false;
-  int streamColumn = 0;     // characters since the last line end, redirected
-  std::string streamBytes;  // reused per print
+  bool redirected = true;    // until StartConsole looks: a report at start-up goes out
+  int streamColumn = 0;      // characters since the last line end, redirected
+  std::string streamBytes;   // reused per print
 };
 
 ConsoleState console;

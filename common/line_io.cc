@@ -55,7 +55,7 @@ inline bool ReadLineInView(Channel& file, std::string& line) {
   const char* run = file.data + file.index;
   const char* end = file.data + file.fill;
   const char* cr = FindRunStop(run, end);
-  if (cr + 1 >= end || *cr != kCr) return false;
+  if (end - cr < 2 || *cr != kCr) return false;  // no pointer past end, nor on a null view
   const size_t length = static_cast<size_t>(cr - run);
   if (length > kLongestLine) return false;  // reported by the rules
   line.assign(run, length);

@@ -1,9 +1,9 @@
 #include "common/program_end.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
-#include <string>
 
 #include "common/channels.h"
 #include "common/console.h"
@@ -17,29 +17,152 @@ namespace {
 
 constexpr int kFatalExitCode = 255;
 constexpr int kBriefPauseMs = 300;
+// Given back when memory runs out, so that the report, the last draw of the
+// screen and the write-out of the files find the little memory they need.
+constexpr size_t kReserveBytes = 256 * 1024;
 
 char moduleName[9] = "        ";
 bool reporting = false;  // a failure while the report runs must not report again
+void* reserve = nullptr;
 
-void RunOutOfMemory() {
-  FatalError(7, FailedOp::kMemory);
-}
+// A report line built in place: the report must not need the heap, which
+// may be what ran out.
+struct ReportText {
+  char bytes[128];
+  size_t length = 0;
 
-std::string HexWord(uint16_t value) {
-  char text[5];
-  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
-  return text;
-}
-
-[[noreturn]] void Report(const std::string& what, FailedOp op, uint16_t channel) {
-  if (reporting) {
-    reporting = false;  // a test's exit hook may go on running after this
-    platform::ExitProcess(kFatalExitCode);
+  void Add(const char* text) {
+    while (*text != '\0' && length < sizeof bytes) bytes[length++] = *text++;
   }
-  reporting = true;
+  void Add(const ReportText& text) {
+    for (size_t i = 0; i < text.length && length < sizeof bytes; ++i)
+      bytes[length++] = text.bytes[i];
+  }
+  void AddDigits(int value, int digits) {
+    char buffer[12];
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+      buffer[i] = static_cast<char>('0' + value % 10);
+    buffer[digits] = '\0';
+    Add(buffer);
+  }
+  void AddHexWord(uint16_t value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char buffer[5];
+    for (int i = 3; i >= 0; --i, value = static_cast<uint16_t>(value >> 4))
+      buffer[i] = kHex[value & 0xF];
+    buffer[4] = '\0';
+    Add(buffer);
+  }
+  void AddLocation(FailedOp op, uint16_t channel) {
+    AddHexWord(static_cast<uint16_t>(op));
+    Add(":");
+    AddHexWord(channel);
+  }
+  std::string_view View() const { return {bytes, length}; }
+};
+
+// What each error number means, for the line on standard error.
+const char* MeaningOf(int errorNumber) {
+  switch (errorNumber) {
+    case 5:
+      return "line over 32,767 bytes";
+    case 7:
+      return "out of memory";
+    case 14:
+      return "out of text space";
+    case 24:
+      return "device not ready";
+    case 25:
+      return "device write fault";
+    case 27:
+      return "printer out of paper";
+    case 52:
+      return "bad channel or empty file name";
+    case 53:
+      return "file not found";
+    case 54:
+      return "operation not allowed in the file's mode";
+    case 55:
+      return "file already open";
+    case 57:
+      return "device input/output error";
+    case 58:
+      return "file already exists";
+    case 61:
+      return "disk full";
+    case 62:
+      return "reading past the end of the input";
+    case 63:
+      return "bad byte position";
+    case 64:
+      return "bad file name";
+    case 67:
+      return "too many files open";
+    case 68:
+      return "no such drive";
+    case 70:
+      return "permission denied";
+    case 71:
+      return "disk not ready";
+    case 72:
+      return "disk media error";
+    case 75:
+      return "path or file access error";
+    case 76:
+      return "path not found";
+    default:
+      return nullptr;
+  }
+}
+
+// "segmit: error 05 (line over 32,767 bytes) at 0011:0001": when standard
+// output is a file or a pipe, the report lands there, and a user at the
+// terminal would otherwise see nothing at all.
+void TellStandardError(int errorNumber, FailedOp op, uint16_t channel) {
+  if (!platform::StdoutRedirected()) return;
+  ReportText line;
+  for (const char* c = moduleName; *c != '\0' && *c != ' '; ++c) {
+    const char lower[2] = {static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c), '\0'};
+    line.Add(lower);
+  }
+  if (errorNumber < 0) {
+    line.Add(": internal error");
+  } else {
+    line.Add(": error ");
+    line.AddDigits(errorNumber % 100, 2);
+    if (const char* meaning = MeaningOf(errorNumber)) {
+      line.Add(" (");
+      line.Add(meaning);
+      line.Add(")");
+    }
+  }
+  line.Add(" at ");
+  line.AddLocation(op, channel);
+  line.Add("\n");
+  platform::WriteStderr(line.View());
+}
+
+// "Error NN occurred in module NAME at address OOOO:CCCC", or "Internal
+// error in ..." for errorNumber -1.
+ReportText MakeReportLine(int errorNumber, FailedOp op, uint16_t channel) {
+  ReportText line;
+  if (errorNumber < 0) {
+    line.Add("Internal error");
+  } else {
+    line.Add("Error ");
+    line.AddDigits(errorNumber % 100, 2);
+    line.Add(" occurred");
+  }
+  line.Add(" in module ");
+  line.Add(moduleName);
+  line.Add(" at address ");
+  line.AddLocation(op, channel);
+  return line;
+}
+
+void ShowReport(const ReportText& line) {
   PrintLine();
-  PrintLine(what + " in module " + moduleName + " at address " +
-            HexWord(static_cast<uint16_t>(op)) + ":" + HexWord(channel));
+  PrintLine(line.View());
   ReleaseEveryChannelQuietly();
   // A job in the background would be stopped by the key wait.
   if (!platform::StdinRedirected() && !platform::StdoutRedirected() && platform::InForeground()) {
@@ -53,21 +176,65 @@ std::string HexWord(uint16_t value) {
     PrintLine();
   }
   PlaceHardwareCursor();
+}
+
+[[noreturn]] void Report(int errorNumber, FailedOp op, uint16_t channel) {
+  if (reporting) {
+    reporting = false;  // a test's exit hook may go on running after this
+    platform::ExitProcess(kFatalExitCode);
+  }
+  reporting = true;
+  TellStandardError(errorNumber, op, channel);
+  try {
+    ShowReport(MakeReportLine(errorNumber, op, channel));
+  } catch (const std::bad_alloc&) {
+    // Even the reserve was not enough for the screen: the files are still
+    // written out, and the exit puts the terminal back.
+    ReleaseEveryChannelQuietly();
+  }
   reporting = false;
   platform::ExitProcess(kFatalExitCode);
+}
+
+// Out of memory with no reserve to give back: nothing on the way out may
+// allocate, so the report goes straight to standard output and the screen
+// is not drawn again.
+[[noreturn]] void ReportWithoutMemory() {
+  TellStandardError(7, FailedOp::kMemory, 0);
+  ReportText bytes;
+  bytes.Add("\r\n");
+  bytes.Add(MakeReportLine(7, FailedOp::kMemory, 0));
+  bytes.Add("\r\n");
+  ReleaseEveryChannelQuietly();
+  platform::ExitAtOnce(bytes.View(), kFatalExitCode);
+}
+
+void RunOutOfMemory() {
+  // Once only: an allocation the report makes must not call this again.
+  std::set_new_handler(nullptr);
+  if (reserve == nullptr) ReportWithoutMemory();
+  std::free(reserve);
+  reserve = nullptr;
+  FatalError(7, FailedOp::kMemory);
 }
 
 }  // namespace
 
 void SetModuleName(const char* name8) {
-  std::snprintf(moduleName, sizeof moduleName, "%-8.8s", name8);
+  size_t i = 0;
+  for (; i < 8 && name8[i] != '\0'; ++i) moduleName[i] = name8[i];
+  for (; i < 8; ++i) moduleName[i] = ' ';
+  moduleName[8] = '\0';
 }
 
 void StartProgram(const char* moduleName8, int argc, char** argv) {
-  platform::StartPlatform(argc, argv);
+  // First of all, so that memory running out during the start-up already
+  // ends in the report; without the reserve it still does, only plainer.
   SetModuleName(moduleName8);
-  StartConsole();
+  reserve = std::malloc(kReserveBytes);
   std::set_new_handler(RunOutOfMemory);
+  platform::StartPlatform(argc, argv);
+  StartConsole();
 }
 
 void EndProgram() {
@@ -84,16 +251,11 @@ void EndProgram() {
 }
 
 void FatalError(int errorNumber, FailedOp op, uint16_t channel) {
-  int n = errorNumber % 100;
-  std::string what = "Error ";
-  what += static_cast<char>('0' + n / 10);
-  what += static_cast<char>('0' + n % 10);
-  what += " occurred";
-  Report(what, op, channel);
+  Report(errorNumber < 0 ? 0 : errorNumber, op, channel);
 }
 
 void InternalError(FailedOp op, uint16_t channel) {
-  Report("Internal error", op, channel);
+  Report(-1, op, channel);
 }
 
 void RunMainRoutine(void (*mainRoutine)()) {

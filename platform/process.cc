@@ -22,6 +22,7 @@ struct ProcessState {
   bool stdoutRedirected = true;
   bool stdinRedirected = true;
   std::string* capture = nullptr;
+  std::string* stderrCapture = nullptr;
   std::string pending;  // standard output not yet written
   ExitHook exitHook = nullptr;
 };
@@ -124,6 +125,25 @@ int FlushStdout() {
   return error;
 }
 
+void WriteStderr(std::string_view bytes) {
+  ProcessState& s = State();
+  if (s.stderrCapture != nullptr) {
+    s.stderrCapture->append(bytes);
+    return;
+  }
+  if (s.capture != nullptr) return;
+  while (!bytes.empty()) {
+    ssize_t n = write(2, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere left to tell
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void UseTestStderr(std::string* capture) {
+  State().stderrCapture = capture;
+}
+
 void Pause(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -137,6 +157,27 @@ void ExitProcess(int code) {
   FlushStdout();
   if (!s.stdoutRedirected) CloseTerminal();
   std::exit(code);
+}
+
+void ExitAtOnce(std::string_view lastBytes, int code) {
+  ProcessState& s = State();
+  if (s.capture != nullptr) {
+    s.capture->append(lastBytes);
+  } else {
+    FlushStdout();
+    while (!lastBytes.empty()) {
+      ssize_t n = write(1, lastBytes.data(), lastBytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      lastBytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  if (s.exitHook != nullptr) {
+    s.exitHook(code);
+    std::abort();  // a hook must not return
+  }
+  if (!s.stdoutRedirected) RestoreTerminalInSignal();
+  _exit(code);
 }
 
 void SetExitHook(ExitHook hook) {

@@ -24,10 +24,20 @@ bool StdinRedirected();
 int WriteStdout(std::string_view bytes);
 int FlushStdout();
 
+// One message to standard error, unbuffered. In tests with a console
+// capture it is dropped, unless UseTestStderr gave it a place.
+void WriteStderr(std::string_view bytes);
+void UseTestStderr(std::string* capture);
+
 void Pause(int milliseconds);
 
 // Flushes standard output, leaves the terminal clean and exits.
 [[noreturn]] void ExitProcess(int code);
+
+// For a run with no memory left even for the screen: standard output is
+// flushed, `lastBytes` written straight after it, the terminal mode and
+// colours put back without a last draw, and the process exits.
+[[noreturn]] void ExitAtOnce(std::string_view lastBytes, int code);
 
 // Tests: the hook runs instead of the exit and must not return (it throws).
 using ExitHook = void (*)(int code);

@@ -10,7 +10,9 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/screen.h"
 
@@ -422,16 +424,18 @@ void MirrorScreen(bool force) {
 
 void CloseTerminal() {
   if (!mirror.open) return;
-  if (!mirror.broken) Draw(Now());
+  try {
+    if (!mirror.broken) Draw(Now());
+  } catch (const std::bad_alloc&) {
+    // Out of memory for the last image: the rest needs none.
+  }
   if (!mirror.broken) {
     int row = 0, column = 0;
     GetCursor(row, column);
-    std::string tail = "\x1b[r\x1b[0m\x1b[?25h\x1b[";
-    AppendNumber(tail, row + 1);
-    tail += ';';
-    AppendNumber(tail, column + 1);
-    tail += 'H';
-    WriteAll(mirror.outFd, tail);
+    char tail[48];
+    int length =
+        std::snprintf(tail, sizeof tail, "\x1b[r\x1b[0m\x1b[?25h\x1b[%d;%dH", row + 1, column + 1);
+    if (length > 0) WriteAll(mirror.outFd, std::string_view(tail, static_cast<size_t>(length)));
   }
   mirror.open = false;
   callsUntilLook = kClosedSkip;

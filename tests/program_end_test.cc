@@ -19,13 +19,16 @@ class ProgramEndTest : public ::testing::Test {
   void SetUp() override {
     platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(true, true, &out_);
+    platform::UseTestStderr(&err_);
     common::StartConsole();
   }
   void TearDown() override {
     platform::UseTestConsole(true, true, nullptr);
+    platform::UseTestStderr(nullptr);
     common::SetModuleName("        ");
   }
   std::string out_;
+  std::string err_;
 };
 
 TEST_F(ProgramEndTest, NormalEndPrintsNothingAndExitsZero) {
@@ -40,19 +43,28 @@ TEST_F(ProgramEndTest, FatalReportNamesErrorModuleAndLocation) {
     common::FailedOp op;
     uint16_t channel;
     const char* report;
+    const char* errorLine;  // on standard error, since standard output is redirected
   } cases[] = {
       {"SEGMIT  ", 64, common::FailedOp::kOpen, 1,
-       "\r\nError 64 occurred in module SEGMIT   at address 0010:0001\r\n"},
+       "\r\nError 64 occurred in module SEGMIT   at address 0010:0001\r\n",
+       "segmit: error 64 (bad file name) at 0010:0001\n"},
       {"LOWFOLD ", 5, common::FailedOp::kReadLine, 2,
-       "\r\nError 05 occurred in module LOWFOLD  at address 0011:0002\r\n"},
+       "\r\nError 05 occurred in module LOWFOLD  at address 0011:0002\r\n",
+       "lowfold: error 05 (line over 32,767 bytes) at 0011:0002\n"},
       {"SEGMIT", 61, common::FailedOp::kWriteLine, 255,
-       "\r\nError 61 occurred in module SEGMIT   at address 0012:00FF\r\n"},
+       "\r\nError 61 occurred in module SEGMIT   at address 0012:00FF\r\n",
+       "segmit: error 61 (disk full) at 0012:00FF\n"},
+      {"SEGMIT  ", 99, common::FailedOp::kClose, 2,
+       "\r\nError 99 occurred in module SEGMIT   at address 0018:0002\r\n",
+       "segmit: error 99 at 0018:0002\n"},
   };
   for (const auto& c : cases) {
     out_.clear();
+    err_.clear();
     common::SetModuleName(c.module);
     EXPECT_EQ(ExitCodeOf([&] { common::FatalError(c.error, c.op, c.channel); }), 255);
     EXPECT_EQ(out_, c.report);
+    EXPECT_EQ(err_, c.errorLine);
   }
 }
 
@@ -60,6 +72,7 @@ TEST_F(ProgramEndTest, InternalErrorReplacesTheNumber) {
   common::SetModuleName("LOWFOLD ");
   EXPECT_EQ(ExitCodeOf([] { common::InternalError(common::FailedOp::kInternal); }), 255);
   EXPECT_EQ(out_, "\r\nInternal error in module LOWFOLD  at address 0002:0000\r\n");
+  EXPECT_EQ(err_, "lowfold: internal error at 0002:0000\n");
 }
 
 TEST_F(ProgramEndTest, FaultsEscapingTheMainRoutineEndInTheReport) {
@@ -81,6 +94,9 @@ TEST(ProgramEndProcessTest, LostConsoleOutputIsNoNormalEnd) {
   for (const char* program : {SEGMIT_PATH, LOWFOLD_PATH}) {
     ProgramRun run = RunProgram("/bin/sh", {"-c", "exec \"$0\" > /dev/full", program}, dir.path());
     EXPECT_EQ(run.exitCode, 255) << program;
+    // The report went to the full disk with the rest; standard error says why.
+    EXPECT_NE(run.errors.find(": error 61 (disk full) at 0001:0000\n"), std::string::npos)
+        << run.errors;
   }
 }
 
@@ -97,6 +113,7 @@ TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
             "Error 53 occurred in module SEGMIT   at address 0010:0001");
   EXPECT_EQ(common::CursorRow(), 7);
   EXPECT_EQ(out_, "");
+  EXPECT_EQ(err_, "") << "the report is on the terminal already";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 struct ProgramRun {
   int exitCode = -1;
   std::string output;  // standard output, byte for byte
-  std::string errors;  // standard error (the programs never write there)
+  std::string errors;  // standard error: one line after a fatal report, when output is redirected
 };
 
 // A fresh empty folder below the system's temporary folder, removed by the
