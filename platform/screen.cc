@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/terminal.h"
-
 namespace platform {
 namespace {
 
@@ -190,12 +188,6 @@ int TakeScrolledLines(int& bottom) {
   return lines;
 }
 
-void NoteScreenChanged() {
-  MirrorScreen(false);
-}
-
-void KeepScreenCurrent() {
-  MirrorScreen(false);
-}
+void KeepScreenCurrent() {}
 
 }  // namespace platform

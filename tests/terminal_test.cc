@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
+#include "platform/render.h"
 #include "platform/screen.h"
 
 namespace {
@@ -88,7 +90,14 @@ class FakeTerminal {
         if (length == 0) return Fail("malformed UTF-8", bytes, i);
         if (codePoint >= 0x7F && codePoint < 0xA0) return Fail("C1 control", bytes, i);
         if (pendingWrap_) return Fail("glyph after the last column would wrap", bytes, i);
-        cells_[Index(row_, column_)] = {std::string(bytes.substr(i, length)), Pen()};
+        Cell written{std::string(bytes.substr(i, length)), Pen()};
+        Cell& cell = cells_[Index(row_, column_)];
+        if (cell.glyph == written.glyph && cell.attribute == written.attribute) {
+          // Only a blank may go out again as it is: one between two changes.
+          if (written.glyph != " ") return Fail("a cell is rewritten as it was", bytes, i);
+          ++blanksRewritten;
+        }
+        cell = written;
         ++cellsWritten;
         if (column_ == columns_ - 1) {
           pendingWrap_ = true;
@@ -128,6 +137,7 @@ class FakeTerminal {
   const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
 
   int cellsWritten = 0;
+  int blanksRewritten = 0;  // of cellsWritten
   int lineScrolls = 0;
   bool cursorVisible = false;  // unknown until a sequence says so
 
@@ -481,15 +491,17 @@ TEST(RenderScreenTest, TurnsAnyShownImageIntoTheNewOne) {
 
       int changed = 0;
       for (size_t i = 0; i < now.cells.size(); i += 2)
-        changed += now.cells[i] != base.cells[i] || now.cells[i + 1] != base.cells[i + 1];
-      int scrollsBefore = terminal.lineScrolls, writtenBefore = terminal.cellsWritten;
+        changed += Cp437Glyph(now.cells[i]) != Cp437Glyph(base.cells[i]) ||
+                   now.cells[i + 1] != base.cells[i + 1];
+      int scrollsBefore = terminal.lineScrolls;
+      int writtenBefore = terminal.cellsWritten - terminal.blanksRewritten;
       std::string out = RenderScreen(shown, now, scrolled, bottom);
       terminal.Play(out);
       SCOPED_TRACE(testing::Message() << "round " << round << " step " << step << " output "
                                       << testing::PrintToString(out));
       terminal.ExpectShows(now);
       if (HasFatalFailure()) return;
-      EXPECT_EQ(terminal.cellsWritten - writtenBefore, changed);
+      EXPECT_EQ(terminal.cellsWritten - terminal.blanksRewritten - writtenBefore, changed);
       EXPECT_EQ(terminal.lineScrolls - scrollsBefore, replay ? std::min(scrolled, bottom + 1) : 0);
       shown = now;
     }
