@@ -99,6 +99,10 @@ int RowLength(const ScreenImage& image, int row) {
   return length;
 }
 
+bool Continues(const ScreenImage& image, int row) {
+  return row > 0 && static_cast<size_t>(row) < image.continued.size() && image.continued[row];
+}
+
 }  // namespace
 
 ScreenImage MakeBlankImage(int columns, int rows) {
@@ -146,6 +150,7 @@ std::string RenderScreen(const ScreenImage& shown, const ScreenImage& now, int s
     AppendScroll(out, lines, scrollTop, scrollBottom);
     pen.row = kUnknown;
   }
+  int wrapRow = -1;  // the row whose last column was just written
   for (int row = 0; row < now.rows; ++row) {
     for (int column = 0; column < now.columns; ++column) {
       size_t at = At(now, row, column);
@@ -159,6 +164,12 @@ std::string RenderScreen(const ScreenImage& shown, const ScreenImage& now, int s
         out += ' ';
         ++pen.column;
       }
+      if (column == 0 && pen.row == kUnknown && pen.column == now.columns && wrapRow == row - 1 &&
+          Continues(now, row)) {
+        // The terminal waits to wrap after the row above: let it.
+        pen.row = row;
+        pen.column = 0;
+      }
       MoveTo(out, pen, row, column);
       if (pen.attribute != attribute) {
         AppendSgr(out, attribute);
@@ -167,7 +178,10 @@ std::string RenderScreen(const ScreenImage& shown, const ScreenImage& now, int s
       out += GlyphIn(charset, ch);
       // After the last column the terminal waits to wrap; a fresh move
       // clears that, so the next cell always gets an absolute one.
-      if (++pen.column >= now.columns) pen.row = kUnknown;
+      if (++pen.column >= now.columns) {
+        wrapRow = row;
+        pen.row = kUnknown;
+      }
     }
   }
   if (pen.attribute != kDefaultAttribute) AppendSgr(out, kDefaultAttribute);
@@ -180,9 +194,11 @@ std::string RedrawRows(const ScreenImage& now, int first, int last, int scrollFi
   std::string out;
   if (scrollFirst > 0) AppendScroll(out, scrollFirst, 0, now.rows - 1);
   for (int row = std::max(first, 0); row <= last && row < now.rows; ++row) {
-    AppendMove(out, row, 0);
+    // A row that goes on below is written to its last column, and the
+    // terminal wraps to the next one by itself.
+    if (row == std::max(first, 0) || !Continues(now, row)) AppendMove(out, row, 0);
     uint8_t pen = kDefaultAttribute;
-    int length = RowLength(now, row);
+    int length = Continues(now, row + 1) && row < last ? now.columns : RowLength(now, row);
     for (int column = 0; column < length; ++column) {
       size_t at = At(now, row, column);
       if (now.cells[at + 1] != pen) {
@@ -207,11 +223,13 @@ int RowHeight(const ScreenImage& screen, int row, int columns) {
 
 ScreenImage LayRows(const ScreenImage& screen, int first, int top, const ScreenImage& base) {
   ScreenImage laid = base;
+  laid.continued.assign(static_cast<size_t>(laid.rows), 0);
   int at = top;
   for (int row = first; row <= screen.cursorRow; ++row) {
     int height = RowHeight(screen, row, laid.columns);
     for (int part = 0; part < height; ++part, ++at) {
       if (at < 0 || at >= laid.rows) continue;
+      laid.continued[at] = part > 0;
       for (int column = 0; column < laid.columns; ++column) {
         int from = part * laid.columns + column;
         size_t to = At(laid, at, column);

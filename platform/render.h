@@ -18,6 +18,10 @@ struct ScreenImage {
   std::vector<uint8_t> cells;  // character, attribute; row after row
   int cursorRow = 0;           // 0-based
   int cursorColumn = 0;
+  // Rows that go on from the row above, as the terminal wraps a long line;
+  // empty for none. They are drawn by letting the terminal wrap, so that it
+  // can reflow them when its width changes again.
+  std::vector<uint8_t> continued;
 };
 
 ScreenImage MakeBlankImage(int columns, int rows);

@@ -98,10 +98,10 @@ void TakeModeInSignal() {
   }
 }
 
-// SIGTERM, SIGHUP, SIGBUS: the run ends at once, as users expect of kill,
-// but with the terminal mode back and the cursor below the run's rows.
-void OnEnd(int signalNumber) {
-  PutModeBackInSignal();
+// Leaves the terminal as an end does: colours and region reset, the cursor
+// shown and below the run's rows (or a plain line ended), so what the shell
+// writes next starts on a row of its own.
+void LeaveTerminalInSignal() {
   int end = liveEnd;
   if (end >= 0 && ForegroundNow()) {
     ssize_t ignored = write(1, endBytes[end].bytes, endBytes[end].size);
@@ -110,6 +110,13 @@ void OnEnd(int signalNumber) {
     ssize_t ignored = write(1, "\r\n", 2);
     (void)ignored;
   }
+}
+
+// SIGTERM, SIGHUP, SIGBUS: the run ends at once, as users expect of kill,
+// but with the terminal mode back and the cursor below the run's rows.
+void OnEnd(int signalNumber) {
+  PutModeBackInSignal();
+  LeaveTerminalInSignal();
   SetDisposition(signalNumber, SIG_DFL);
   raise(signalNumber);  // delivered as the handler returns
 }
@@ -119,6 +126,7 @@ void OnEnd(int signalNumber) {
 void OnStop(int signalNumber) {
   int savedErrno = errno;
   PutModeBackInSignal();
+  if (signalNumber == SIGTSTP) LeaveTerminalInSignal();
   SetDisposition(signalNumber, SIG_DFL);
   raise(signalNumber);
   sigset_t just;
@@ -328,7 +336,9 @@ void UpdateEndBytes() {
   liveEnd = next;
 }
 
-void Send(std::string_view bytes) {
+// Draws the bytes that make the terminal show `image`.
+void Show(std::string_view bytes, ScreenImage image) {
+  mirror.shown = std::move(image);
   if (bytes.empty()) return;
   WriteAll(mirror.outFd, bytes);
   mirror.drewLive = true;
@@ -459,30 +469,44 @@ void TrackFirstRow(int scrolled, int bottom, const ScreenImage& model) {
 }
 
 // Draws the run's rows afresh after a resize or a return, where the terminal
-// now has them: around the cursor it reports.
+// now has them: in place when the cursor is where it was left, around the
+// cursor after a resize (the terminal kept it on the run's row), or below
+// what the shell wrote in between.
 void Reanchor(const ScreenImage& model) {
+  const int oldColumns = mirror.columns, oldRows = mirror.rows;
   ReadSize(mirror.columns, mirror.rows);
+  const bool sizeChanged = mirror.columns != oldColumns || mirror.rows != oldRows;
   int row = std::min(mirror.shown.cursorRow, mirror.rows - 1);
-  int column = 0;
-  bool known = AskCursorPosition(row, column);
-  mirror.laidOut = true;
-  const int height = LaidHeight(model, mirror.first, model.cursorRow);
-  if (mirror.anchor == Anchor::kResized) {
-    // The terminal kept the cursor on the run's cursor row.
-    mirror.top = row - LaidHeight(model, mirror.first, model.cursorRow - 1) -
-                 model.cursorColumn / mirror.columns;
-  } else {
-    mirror.top = known && column > 0 ? row + 1 : row;
+  int column = mirror.shown.cursorColumn;
+  const bool known = AskCursorPosition(row, column);
+  const bool untouched = !sizeChanged && known && row == mirror.shown.cursorRow &&
+                         column == mirror.shown.cursorColumn && mirror.drewLive;
+  mirror.anchor = Anchor::kKept;
+  if (untouched && !mirror.laidOut) {
+    ScreenImage placed = PlaceScreen(model, mirror.shown);
+    std::string bytes =
+        RedrawRows(placed, mirror.first + mirror.offset, placed.cursorRow, 0, mirror.charset);
+    Show(bytes, std::move(placed));
+    return;
   }
+  if (!untouched) {
+    mirror.laidOut = true;
+    if (sizeChanged) {
+      mirror.top = row - LaidHeight(model, mirror.first, model.cursorRow - 1) -
+                   model.cursorColumn / mirror.columns;
+    } else {
+      mirror.top = known && column > 0 ? row + 1 : row;
+    }
+  }
+  const int height = LaidHeight(model, mirror.first, model.cursorRow);
   // Room for every row above the bottom one, which stays free.
   int scroll = std::clamp(mirror.top + height - (mirror.rows - 1), 0, std::max(mirror.top, 0));
   mirror.top -= scroll;
   if (mirror.top + height > mirror.rows - 1) mirror.top = mirror.rows - 1 - height;
   ScreenImage laid =
       LayRows(model, mirror.first, mirror.top, MakeBlankImage(mirror.columns, mirror.rows));
-  Send(RedrawRows(laid, mirror.top, mirror.top + height - 1, scroll, mirror.charset));
-  mirror.shown = std::move(laid);
-  mirror.anchor = Anchor::kKept;
+  std::string bytes = RedrawRows(laid, mirror.top, mirror.top + height - 1, scroll, mirror.charset);
+  Show(bytes, std::move(laid));
 }
 
 // Whether the run may draw now; notes a stop or a resize for the next draw.
@@ -533,13 +557,13 @@ void Draw(int64_t now) {
     ScreenImage base = mirror.shown;
     ScrollRows(base, scroll, 0, mirror.rows - 1);
     ScreenImage laid = PlaceScreen(model, base);
-    Send(RenderScreen(mirror.shown, laid, scroll, mirror.rows - 1, mirror.charset));
-    mirror.shown = std::move(laid);
+    std::string bytes = RenderScreen(mirror.shown, laid, scroll, mirror.rows - 1, mirror.charset);
+    Show(bytes, std::move(laid));
   } else {
     ScreenImage placed = PlaceScreen(model, mirror.shown);
-    Send(RenderScreen(mirror.shown, placed, scrolled, bottom + mirror.offset, mirror.charset,
-                      mirror.offset));
-    mirror.shown = std::move(placed);
+    std::string bytes = RenderScreen(mirror.shown, placed, scrolled, bottom + mirror.offset,
+                                     mirror.charset, mirror.offset);
+    Show(bytes, std::move(placed));
   }
   mirror.model = std::move(model);
 }

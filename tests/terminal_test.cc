@@ -22,7 +22,7 @@ using platform::RenderScreen;
 using platform::ScreenImage;
 
 ScreenImage BlankImage(int columns, int rows, int cursorRow = 0, int cursorColumn = 0) {
-  ScreenImage image{columns, rows, {}, cursorRow, cursorColumn};
+  ScreenImage image{columns, rows, {}, cursorRow, cursorColumn, {}};
   for (int i = 0; i < columns * rows; ++i) {
     image.cells.push_back(' ');
     image.cells.push_back(0x07);
@@ -665,7 +665,7 @@ TEST_F(MirrorTest, CloseDrawsTheRestAndLeavesTheTerminalClean) {
   EXPECT_EQ(terminal_.Text(2), "pending");
   EXPECT_TRUE(sent.ends_with("\x1b[r\x1b[0m\x1b[?25h\x1b[3;8H")) << testing::PrintToString(sent);
   EXPECT_TRUE(terminal_.cursorVisible);
-  terminal_.ExpectShows(platform::ScreenImage{kColumns, kRows, platform::ScreenCells(), 2, 7});
+  terminal_.ExpectShows(platform::ScreenImage{kColumns, kRows, platform::ScreenCells(), 2, 7, {}});
 
   platform::CloseTerminal();
   Write(0, 0, "z");
