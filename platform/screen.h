@@ -70,6 +70,10 @@ uint8_t CellAttribute(int row, int column);  // 0-based
 // of different regions were mixed: then only the cells can be compared.
 int TakeScrolledLines(int& bottom);
 
+// The highest row the cursor has been on since the reset, carried up by the
+// scrolls of its region: where the program's own text begins.
+int FirstUsedRow();
+
 // Does nothing: the terminal mirror pulls the screen at its own batches
 // (terminal.h). Kept only until the last callers are gone.
 void KeepScreenCurrent();

@@ -459,13 +459,15 @@ int LaidHeight(const ScreenImage& model, int from, int to) {
   return height;
 }
 
-// Follows the run's first row through the window's scrolls and the cursor.
+// Follows the run's first row, which the window's scrolls carry up and the
+// cursor may move above; laid-out rows keep their terminal rows through a
+// scroll and gain rows above for the cursor.
 void TrackFirstRow(int scrolled, int bottom, const ScreenImage& model) {
-  if (scrolled > 0 && bottom >= mirror.first) mirror.first = std::max(mirror.first - scrolled, 0);
-  if (model.cursorRow < mirror.first) {
-    if (mirror.laidOut) mirror.top -= LaidHeight(model, model.cursorRow, mirror.first - 1);
-    mirror.first = model.cursorRow;
-  }
+  int carried = mirror.first;
+  if (scrolled > 0 && bottom >= mirror.first) carried = std::max(mirror.first - scrolled, 0);
+  int first = std::min(FirstUsedRow(), model.cursorRow);
+  if (mirror.laidOut && first < carried) mirror.top -= LaidHeight(model, first, carried - 1);
+  mirror.first = first;
 }
 
 // Draws the run's rows afresh after a resize or a return, where the terminal
