@@ -175,18 +175,32 @@ bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) {
 }
 
 bool TmuxSession::WaitForKeyWait(int timeoutMs) {
+  return WaitForLocalFlagOff(ICANON, timeoutMs);
+}
+
+bool TmuxSession::WaitForEchoOff(int timeoutMs) {
+  return WaitForLocalFlagOff(ECHO, timeoutMs);
+}
+
+bool TmuxSession::WaitForLocalFlagOff(tcflag_t flag, int timeoutMs) {
   std::string tty = Tmux({"display-message", "-p", "-t", kSession, "#{pane_tty}"});
   while (!tty.empty() && tty.back() == '\n') tty.pop_back();
   int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  bool waiting = false;
-  for (int waited = 0; waited <= timeoutMs && !waiting; waited += 10) {
+  bool off = false;
+  for (int waited = 0; waited <= timeoutMs && !off; waited += 10) {
     termios mode{};
-    waiting = tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ICANON) == 0;
-    if (!waiting) SleepMs(10);
+    off = tcgetattr(fd, &mode) == 0 && (mode.c_lflag & flag) == 0;
+    if (!off) SleepMs(10);
   }
   close(fd);
-  return waiting;
+  return off;
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux(
+      {"resize-window", "-t", kSession, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  rows_ = rows;
 }
 
 void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
