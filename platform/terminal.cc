@@ -780,6 +780,8 @@ void WaitForKey() {
   WantMode(kKeyMode);
   while (InForeground()) {
     if (!modeTaken) TakeWantedMode();  // back from a stop
+    // A resize or a return shows on the report while it waits.
+    if (resized || continues != mirror.seenContinues) MirrorScreen(true);
     pollfd p{ttyFd, POLLIN, 0};
     int ready = poll(&p, 1, kKeyPollMs);
     if (ready < 0 && errno != EINTR) break;

@@ -221,7 +221,7 @@ class TerminalSizeTest : public ::testing::Test {
     dir_.Write("LONG.DOC", std::string(40000, 'x') + "\r\n");
     symlink(BigFile().c_str(), dir_.Join("BIG.TXT").c_str());
     TmuxSession pane(size.columns, size.rows, dir_.path(),
-                     "export LC_ALL=C.UTF-8 SEGMIT=" + ShellQuote(SEGMIT_PATH) +
+                     "export SEGMIT=" + ShellQuote(SEGMIT_PATH) +
                          " LOWFOLD=" + ShellQuote(LOWFOLD_PATH) +
                          "; stty -g > mode.before; printf 'before\\n'; " + script +
                          "; stty -g > mode.after");

@@ -90,8 +90,10 @@ TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const st
   // shell. The pane lingers after the command for the capture, but not for
   // ever if a test dies before it kills the server.
   WriteFile(config, "set -g status off\nset -g default-shell /bin/sh\nset -g history-limit 0\n");
-  WriteFile(script, "cd " + ShellQuote(dir) + " || exit 99\n" + command + "\nprintf '\\033]2;" +
-                        kEndTitle + "%s\\033\\\\' \"$?\"\nexec sleep 900\n");
+  // The programs draw code page 437 glyphs in UTF-8 only in a UTF-8 locale.
+  WriteFile(script, "LC_ALL=C.UTF-8; export LC_ALL\ncd " + ShellQuote(dir) + " || exit 99\n" +
+                        command + "\nprintf '\\033]2;" + kEndTitle +
+                        "%s\\033\\\\' \"$?\"\nexec sleep 900\n");
   int code = -1;
   Tmux({"-f", config, "new-session", "-d", "-s", kSession, "-x", std::to_string(columns), "-y",
         std::to_string(rows), "-c", dir, "sh " + ShellQuote(script)},
