@@ -8,7 +8,6 @@
 #include <csignal>
 #include <fstream>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +45,25 @@ const std::string& BigFile() {
 }
 
 enum class Forbid { kNothing, kEscapes, kHighBytes };
+
+// A row pattern: literal text, where {N} stands for one or more digits and
+// {*} for any text.
+bool Matches(std::string_view text, std::string_view pattern) {
+  if (pattern.starts_with("{*}")) {
+    for (size_t skip = 0; skip <= text.size(); ++skip)
+      if (Matches(text.substr(skip), pattern.substr(3))) return true;
+    return false;
+  }
+  if (pattern.starts_with("{N}")) {
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    for (size_t take = digits; take >= 1; --take)
+      if (Matches(text.substr(take), pattern.substr(3))) return true;
+    return false;
+  }
+  if (pattern.empty()) return text.empty();
+  return !text.empty() && text[0] == pattern[0] && Matches(text.substr(1), pattern.substr(1));
+}
 
 // What the user does while the script runs, in the pane and in the folder.
 using Act = void (*)(TmuxSession& pane, const ScratchDir& dir);
@@ -112,8 +130,8 @@ void Suspend(TmuxSession& pane, const ScratchDir& dir) {
 
 const char kCounting[] = "Counting lines in BIG.TXT - please stand by . . .";
 const char kFinalCount[] = "Current line - 20000000 of BIG.TXT, with 20000000 total";
-const char kAnyCount[] = "Current line - [0-9]+ +of BIG.TXT, with 20000000 total";
-const char kSplitJob[] = ".*big.txt 16";
+const char kAnyCount[] = "Current line - {N}{*}of BIG.TXT, with 20000000 total";
+const char kSplitJob[] = "{*}big.txt 16";
 
 const Scenario kScenarios[] = {
     {"ResizedMidRun",
@@ -140,15 +158,15 @@ const Scenario kScenarios[] = {
     {"Terminated",
      "$SEGMIT big.txt 16 <&0 & echo $! > pid; wait $!; echo \"status $?\"",
      Terminate,
-     {"before", kCounting, kAnyCount, "Output file  - BIG.0[0-9][0-9]", "Terminated", "status 143"},
+     {"before", kCounting, kAnyCount, "Output file  - BIG.0{N}", "Terminated", "status 143"},
      6,
      0},
     {"SuspendedThenBroughtBack",
      "set -m; $SEGMIT big.txt 16 & echo $! > pid; fg %1; echo \"fg $?\"; fg %1; "
      "echo \"status $?\"",
      Suspend,
-     {"before", kSplitJob, kCounting, kAnyCount, "Output file  - BIG.0[0-9][0-9]", "fg 148",
-      kSplitJob, kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "", "status 0"},
+     {"before", kSplitJob, kCounting, kAnyCount, "Output file  - BIG.0{N}", "fg 148", kSplitJob,
+      kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "", "status 0"},
      13,
      0},
     {"FatalReportInTheBackground",
@@ -174,7 +192,7 @@ const Scenario kScenarios[] = {
      "export name=$(printf 'x\\260\\376\\177'); LC_ALL=C script -qec '$SEGMIT \"$name\"' c.log; "
      "LC_ALL=C script -qec '$LOWFOLD menu.doc' c.log -a; echo \"status $?\"",
      nullptr,
-     {"before", "X\\|#\\^ not found!", "", "Working - Please stand by . . .", "##", "",
+     {"before", "X|#^ not found!", "", "Working - Please stand by . . .", "##", "",
       "Finished - MENU.DOC has been copied to", "           MENU.TXT with all high-order ASCII",
       "           characters replaced by printable low-order characters.", "", "status 0"},
      11,
@@ -198,7 +216,7 @@ const Scenario kScenarios[] = {
      nullptr,
      {"before", "", "Segmit text file splitter, v1.30",
       "Cuts a long text file into pieces that a viewer can load.",
-      "lowfold \\(segmit-lowfold\\) 1.30.0", "status 0"},
+      "lowfold (segmit-lowfold) 1.30.0", "status 0"},
      6,
      0},
 };
@@ -220,11 +238,10 @@ class TerminalSizeTest : public ::testing::Test {
     dir_.Write("MENU.DOC", menu);
     dir_.Write("LONG.DOC", std::string(40000, 'x') + "\r\n");
     symlink(BigFile().c_str(), dir_.Join("BIG.TXT").c_str());
-    TmuxSession pane(size.columns, size.rows, dir_.path(),
-                     "export SEGMIT=" + ShellQuote(SEGMIT_PATH) +
-                         " LOWFOLD=" + ShellQuote(LOWFOLD_PATH) +
-                         "; stty -g > mode.before; printf 'before\\n'; " + script +
-                         "; stty -g > mode.after");
+    TmuxSession pane(
+        size.columns, size.rows, dir_.path(),
+        "export SEGMIT=" + ShellQuote(SEGMIT_PATH) + " LOWFOLD=" + ShellQuote(LOWFOLD_PATH) +
+            "; stty -g > mode.before; printf 'before\\n'; " + script + "; stty -g > mode.after");
     if (act != nullptr) act(pane, dir_);
     EXPECT_TRUE(pane.WaitForEnd(60000));
     return pane.Capture();
@@ -233,9 +250,10 @@ class TerminalSizeTest : public ::testing::Test {
   // The shell's own job notices come when the shell gets to them, before or
   // after the next line; they are left out, and the rows below move up.
   static PaneCapture WithoutJobNotices(PaneCapture screen) {
-    static const std::regex notice("\\[[0-9]+\\] [+-] (Stopped|Done).*");
     for (size_t r = 0; r < screen.rows.size();) {
-      if (std::regex_match(screen.rows[r], notice)) {
+      const std::string& row = screen.rows[r];
+      if (Matches(row, "[{N}] + Stopped{*}") || Matches(row, "[{N}] + Done{*}") ||
+          Matches(row, "[{N}] - Done{*}")) {
         screen.rows.erase(screen.rows.begin() + static_cast<long>(r));
         screen.styledRows.erase(screen.styledRows.begin() + static_cast<long>(r));
         screen.rows.emplace_back();
@@ -255,7 +273,7 @@ class TerminalSizeTest : public ::testing::Test {
     ASSERT_GE(screen.rows.size(), rows.size());
     for (size_t r = 0; r < screen.rows.size(); ++r) {
       const std::string pattern = r < rows.size() ? rows[r] : "";
-      EXPECT_TRUE(std::regex_match(screen.rows[r], std::regex(pattern)))
+      EXPECT_TRUE(Matches(screen.rows[r], pattern))
           << "row " << r << ": " << screen.rows[r] << "\n  expected " << pattern;
     }
     EXPECT_EQ(screen.cursorRow, cursorRow);
