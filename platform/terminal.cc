@@ -76,6 +76,14 @@ bool ForegroundNow() {
   return tty >= 0 && tcgetpgrp(tty) == getpgrp();
 }
 
+// Standard output is the controlling terminal, so job control decides when
+// the run may write to it; any other terminal is always written to.
+volatile sig_atomic_t outputUnderJobControl = 0;
+
+bool MayWriteToTerminal() {
+  return !outputUnderJobControl || ForegroundNow();
+}
+
 void SetDisposition(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -103,10 +111,10 @@ void TakeModeInSignal() {
 // writes next starts on a row of its own.
 void LeaveTerminalInSignal() {
   int end = liveEnd;
-  if (end >= 0 && ForegroundNow()) {
+  if (end >= 0 && MayWriteToTerminal()) {
     ssize_t ignored = write(1, endBytes[end].bytes, endBytes[end].size);
     (void)ignored;
-  } else if (plainLineOpen && ForegroundNow()) {
+  } else if (plainLineOpen && MayWriteToTerminal()) {
     ssize_t ignored = write(1, "\r\n", 2);
     (void)ignored;
   }
@@ -223,12 +231,6 @@ void ReleaseMode(bool flush) {
 
 // ---- The mirror ------------------------------------------------------------
 
-enum class Anchor {
-  kKept,      // the terminal shows what was drawn, where it was drawn
-  kResized,   // the terminal changed size: the cursor stayed on the run's row
-  kReturned,  // back from the background or a stop: draw afresh below the shell's lines
-};
-
 struct Mirror {
   bool open = false;    // the screen is mirrored
   bool plain = false;   // a plain terminal: console text goes as lines
@@ -248,10 +250,11 @@ struct Mirror {
   int offset = 0;
   int first = 0;  // the screen row of the run's first row
   int top = 0;
-  Anchor anchor = Anchor::kKept;
+  // The terminal may no longer show the rows where they were drawn: after a
+  // resize, a stop or a spell in the background.
+  bool moved = false;
   int seenContinues = 0;
-  bool drewLive = false;     // something reached the terminal as a drawing
-  bool awayChanges = false;  // the screen changed while the run was away
+  bool drewLive = false;  // something reached the terminal as a drawing
   bool replyOutstanding = false;
   int64_t askedAt = 0;
   int64_t (*clock)() = nullptr;
@@ -483,7 +486,7 @@ void Reanchor(const ScreenImage& model) {
   const bool known = AskCursorPosition(row, column);
   const bool untouched = !sizeChanged && known && row == mirror.shown.cursorRow &&
                          column == mirror.shown.cursorColumn && mirror.drewLive;
-  mirror.anchor = Anchor::kKept;
+  mirror.moved = false;
   if (untouched && !mirror.laidOut) {
     ScreenImage placed = PlaceScreen(model, mirror.shown);
     std::string bytes =
@@ -514,18 +517,18 @@ void Reanchor(const ScreenImage& model) {
 // Whether the run may draw now; notes a stop or a resize for the next draw.
 bool MayDraw() {
   if (mirror.test) return true;
-  if (!ForegroundNow()) {
-    mirror.anchor = Anchor::kReturned;
+  if (!MayWriteToTerminal()) {
+    mirror.moved = true;
     return false;
   }
   if (!modeTaken) TakeWantedMode();
   if (continues != mirror.seenContinues) {
     mirror.seenContinues = continues;
-    mirror.anchor = Anchor::kReturned;
+    mirror.moved = true;
   }
   if (resized) {
     resized = 0;
-    if (mirror.anchor == Anchor::kKept) mirror.anchor = Anchor::kResized;
+    mirror.moved = true;
   }
   return true;
 }
@@ -534,8 +537,7 @@ void Draw(int64_t now) {
   const bool signalled = resized || continues != mirror.seenContinues;
   int bottom = 0;
   int scrolled = TakeScrolledLines(bottom);
-  if (scrolled == 0 && !signalled && mirror.anchor == Anchor::kKept &&
-      ScreenMatches(mirror.model)) {
+  if (scrolled == 0 && !signalled && !mirror.moved && ScreenMatches(mirror.model)) {
     mirror.nextDraw = now + kIdleLookUs;
     return;
   }
@@ -543,12 +545,11 @@ void Draw(int64_t now) {
   ScreenImage model = TakeScreenImage();
   TrackFirstRow(scrolled, bottom, model);
   if (!MayDraw()) {
-    mirror.awayChanges = true;
     mirror.model = std::move(model);
     return;
   }
   if (mirror.columns < 1 || mirror.rows < 2) return;
-  if (mirror.anchor != Anchor::kKept) {
+  if (mirror.moved) {
     Reanchor(model);
   } else if (mirror.laidOut) {
     // Rows that would reach the bottom row scroll the terminal up instead.
@@ -660,6 +661,7 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   mirror.outFd = 1;
   mirror.charset = LocaleCharset();
   OpenControllingTerminal();
+  outputUnderJobControl = ttyFd >= 0 && IsControllingTerminal(1);
   int terminalColumns = 80, terminalRows = 25;
   ReadSize(terminalColumns, terminalRows);
   WantMode(kRunMode);
@@ -675,9 +677,9 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   columns = std::min(terminalColumns, kMaxSide);
   rows = std::min(terminalRows, kMaxSide);
   int row = terminalRows - 1, column = 0;
-  if (!ForegroundNow()) {
+  if (!MayWriteToTerminal()) {
     // Started in the background: nothing is drawn until the run is in front.
-    mirror.anchor = Anchor::kReturned;
+    mirror.moved = true;
   } else {
     AskCursorPosition(row, column);
   }
@@ -704,6 +706,9 @@ Charset TerminalCharset() {
 }
 
 std::string PlainTerminalText(std::string_view bytes) {
+  // No mirror looks at the terminal here: a run brought to the foreground
+  // takes its mode with its next line.
+  if (wantedMode != kNoMode && !modeTaken) TakeWantedMode();
   std::string text;
   text.reserve(bytes.size());
   for (char c : bytes) {
@@ -736,7 +741,7 @@ void MirrorScreen(bool force) {
 void CloseTerminal() {
   if (mirror.open && !mirror.broken) {
     Draw(Now());
-    if (mirror.test || ForegroundNow()) {
+    if (mirror.test || MayWriteToTerminal()) {
       std::string tail = "\x1b[r\x1b[0m\x1b[?25h\x1b[";
       tail += std::to_string(mirror.shown.cursorRow + 1) + ';' +
               std::to_string(mirror.shown.cursorColumn + 1) + 'H';
