@@ -27,20 +27,17 @@ void PrintTo(const Size& size, std::ostream* out) {
 }
 
 // 20,000,000 lines, each with a NUL byte so that every line takes the slow
-// path of the copy: a run long enough to act on while it copies. Made once.
+// path of the copy: a run long enough to act on while it copies. Made once
+// per test process, and only for the scenarios that split it.
 const std::string& BigFile() {
-  static ScratchDir* dir = [] {
-    auto* made = new ScratchDir;
-    std::ofstream out(made->Join("BIG.TXT"), std::ios::binary);
-    const std::string block = [] {
-      std::string lines;
-      for (int i = 0; i < 10000; ++i) lines += std::string("x\0\r\n", 4);
-      return lines;
-    }();
+  static ScratchDir dir;  // removed as the process ends
+  static const std::string path = [] {
+    std::string block;
+    for (int i = 0; i < 10000; ++i) block += std::string("x\0\r\n", 4);
+    std::ofstream out(dir.Join("BIG.TXT"), std::ios::binary);
     for (int i = 0; i < 2000; ++i) out << block;
-    return made;
+    return dir.Join("BIG.TXT");
   }();
-  static const std::string path = dir->Join("BIG.TXT");
   return path;
 }
 
@@ -237,7 +234,8 @@ class TerminalSizeTest : public ::testing::Test {
     for (int i = 0; i < 50; ++i) menu += "\xC9\xCD\xBB\r\n";
     dir_.Write("MENU.DOC", menu);
     dir_.Write("LONG.DOC", std::string(40000, 'x') + "\r\n");
-    symlink(BigFile().c_str(), dir_.Join("BIG.TXT").c_str());
+    if (script.find("big.txt") != std::string::npos)
+      symlink(BigFile().c_str(), dir_.Join("BIG.TXT").c_str());
     TmuxSession pane(
         size.columns, size.rows, dir_.path(),
         "export SEGMIT=" + ShellQuote(SEGMIT_PATH) + " LOWFOLD=" + ShellQuote(LOWFOLD_PATH) +
