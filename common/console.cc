@@ -7,6 +7,7 @@
 #include "common/failure.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/terminal.h"
 
 namespace common {
 
@@ -160,7 +161,7 @@ void PrintScreen(std::string_view text, bool lineEnd) {
   for (char c : text) PutScreenByte(static_cast<uint8_t>(c));
   if (lineEnd) NewLine();
   PlaceHardwareCursor();
-  platform::NoteScreenChanged();
+  platform::MirrorScreen(false);
 }
 
 void PrintText(std::string_view text, bool lineEnd) {
@@ -181,7 +182,8 @@ void StartConsole() {
   console.rows = platform::VideoRows();
   console.row = row + 1;
   console.column = column + 1;
-  console.redirected = platform::StdoutRedirected();
+  // A plain terminal takes the console text as a file would.
+  console.redirected = platform::StdoutRedirected() || platform::PlainTerminal();
   console.scrollFirst = !console.redirected && console.row >= console.rows;
 }
 

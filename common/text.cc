@@ -4,6 +4,19 @@
 
 namespace common {
 
+InfoRequest InfoRequestFrom(std::string_view rawTail) {
+  size_t first = rawTail.find_first_not_of(' ');
+  if (first == std::string_view::npos) return InfoRequest::kNone;
+  std::string_view word = rawTail.substr(first, rawTail.find_last_not_of(' ') + 1 - first);
+  if (word == "--help" || word == "-h") return InfoRequest::kUsage;
+  if (word == "--version") return InfoRequest::kVersion;
+  return InfoRequest::kNone;
+}
+
+InfoRequest AskedForInfo() {
+  return InfoRequestFrom(platform::RawCommandTail());
+}
+
 std::string CommandTail() {
   return CommandTailFrom(platform::RawCommandTail());
 }

@@ -21,6 +21,13 @@ constexpr int32_t kMaxTextLength = 32767;
 std::string CommandTail();
 std::string CommandTailFrom(std::string_view rawTail);
 
+// What a user asks of a Unix program with --help, -h or --version as the
+// whole command line, blanks around it aside; any other tail is a file name
+// (".\--help" reaches a file of that name).
+enum class InfoRequest { kNone, kUsage, kVersion };
+InfoRequest InfoRequestFrom(std::string_view rawTail);
+InfoRequest AskedForInfo();  // from the command line
+
 // " 50" for 50, "-5" for -5.
 std::string NumberText(int32_t number);
 

@@ -78,8 +78,13 @@ std::string MakeOutName(std::string_view inName) {
 }
 
 void RunLowfold() {
+  common::InfoRequest info = common::AskedForInfo();
+  if (info == common::InfoRequest::kVersion) {
+    common::PrintLine("lowfold (segmit-lowfold) " TEXTUTIL_VERSION);
+    common::EndProgram();
+  }
   const std::string inName = common::TrimRight(common::CommandTail());
-  if (inName.empty()) {
+  if (inName.empty() || info == common::InfoRequest::kUsage) {
     PrintUsage();
     common::EndProgram();
   }

@@ -1,7 +1,5 @@
 #include "platform/process.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,14 +30,6 @@ ProcessState& State() {
   return state;
 }
 
-// A terminating signal still ends the run at once, as users expect of kill,
-// but not with echo and the signal keys left off in their terminal.
-void DieOfSignal(int signalNumber) {
-  RestoreTerminalInSignal();
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
-}
-
 bool IsConsoleDevice(int fd) {
   return isatty(fd) == 1;
 }
@@ -61,29 +51,13 @@ std::string JoinArguments(int argc, char** argv) {
 }
 
 void StartPlatform(int argc, char** argv) {
-  // Ctrl-C never interrupts; a closed pipe is a write failure, not a signal.
-  signal(SIGINT, SIG_IGN);
-  signal(SIGQUIT, SIG_IGN);
-  signal(SIGPIPE, SIG_IGN);
-  // A signal ignored by the caller (nohup) stays ignored.
-  for (int terminating : {SIGTERM, SIGHUP}) {
-    if (signal(terminating, DieOfSignal) == SIG_IGN) signal(terminating, SIG_IGN);
-  }
-  // Input is read through mapped windows: another program cutting the file
-  // short under a window ends the run with SIGBUS, and the terminal must
-  // not stay without echo then either.
-  signal(SIGBUS, DieOfSignal);
+  InstallSignalHandlers();
   ProcessState& s = State();
   s.rawTail = JoinArguments(argc, argv);
   s.stdoutRedirected = !IsConsoleDevice(1);
   s.stdinRedirected = !IsConsoleDevice(0);
   int columns = 80, rows = 25, row = 24, column = 0;
-  if (s.stdoutRedirected || !OpenTerminal(columns, rows, row, column)) {
-    columns = 80;
-    rows = 25;
-    row = 24;
-    column = 0;
-  }
+  if (!s.stdoutRedirected) OpenTerminal(columns, rows, row, column);
   ResetScreen(columns, rows, row, column, ProfileFor(Adapter::kVga));
 }
 
@@ -103,6 +77,11 @@ int WriteStdout(std::string_view bytes) {
   if (s.capture != nullptr) {
     s.capture->append(bytes);
     return 0;
+  }
+  if (PlainTerminal()) {
+    // A person reads these as they come, not when 8 KB have gathered.
+    s.pending += PlainTerminalText(bytes);
+    return FlushStdout();
   }
   s.pending.append(bytes);
   return s.pending.size() >= 8192 ? FlushStdout() : 0;

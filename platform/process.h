@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// Ignores SIGINT, SIGQUIT and SIGPIPE for the whole run, decides the
-// redirection flags and sets up the screen (the terminal, or an invisible
+// Sets up the signals (Ctrl-C ignored for the whole run), decides the
+// redirection flags and sets up the screen (the terminal's, or an invisible
 // 80 x 25).
 void StartPlatform(int argc, char** argv);
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/terminal.h"
-
 namespace platform {
 namespace {
 
@@ -20,6 +18,7 @@ struct ScreenState {
   AdapterProfile profile = ProfileFor(Adapter::kVga);
   int scrolledLines = 0;
   int scrollBottom = 0;
+  int firstUsedRow = 24;
   uint8_t port3ba = 0;
   uint8_t port3da = 0;
 };
@@ -73,6 +72,7 @@ void ResetScreen(int columns, int rows, int cursorRow, int cursorColumn,
   s.profile = profile;
   s.scrolledLines = 0;
   s.scrollBottom = 0;
+  s.firstUsedRow = s.cursorRow;
 }
 
 const AdapterProfile& CurrentProfile() {
@@ -98,6 +98,7 @@ void SetCursor(int row, int column) {
   ScreenState& s = State();
   s.cursorRow = std::clamp(row, 0, s.rows - 1);
   s.cursorColumn = std::clamp(column, 0, s.columns - 1);
+  s.firstUsedRow = std::min(s.firstUsedRow, s.cursorRow);
 }
 
 void ScrollUp(int top, int bottom, uint8_t attribute) {
@@ -112,6 +113,8 @@ void ScrollUp(int top, int bottom, uint8_t attribute) {
     it[0] = kBlank;
     it[1] = attribute;
   }
+  if (s.firstUsedRow >= top && s.firstUsedRow <= bottom)
+    s.firstUsedRow = std::max(s.firstUsedRow - 1, top);
   // The mirror replays scrolls of one region; another region, or scrolls
   // mixed with a different one, are drawn as plain cell changes.
   if (top == 0 && (s.scrolledLines == 0 || s.scrollBottom == bottom)) {
@@ -190,12 +193,10 @@ int TakeScrolledLines(int& bottom) {
   return lines;
 }
 
-void NoteScreenChanged() {
-  MirrorScreen(false);
+int FirstUsedRow() {
+  return State().firstUsedRow;
 }
 
-void KeepScreenCurrent() {
-  MirrorScreen(false);
-}
+void KeepScreenCurrent() {}
 
 }  // namespace platform

@@ -3,8 +3,9 @@
 // There is one screen per process: a buffer of cells (character byte, then
 // attribute byte, row after row, as in text-mode video memory), a hardware
 // cursor, and an adapter profile that decides what the BIOS queries answer.
-// When standard output is a terminal the screen is mirrored to it (see
-// terminal.h); otherwise it is an invisible 80 x 25.
+// The screen knows nothing of who shows it: when standard output is a
+// terminal, the mirror of terminal.h reads it from there; otherwise it is an
+// invisible 80 x 25.
 #pragma once
 
 #include <cstdint>
@@ -69,11 +70,12 @@ uint8_t CellAttribute(int row, int column);  // 0-based
 // of different regions were mixed: then only the cells can be compared.
 int TakeScrolledLines(int& bottom);
 
-// Tells the mirror that the screen changed; cheap enough to call per line.
-void NoteScreenChanged();
+// The highest row the cursor has been on since the reset, carried up by the
+// scrolls of its region: where the program's own text begins.
+int FirstUsedRow();
 
-// Gives the mirror a chance to draw pending changes during long work that
-// does not touch the screen (called after every file read).
+// Does nothing: the terminal mirror pulls the screen at its own batches
+// (terminal.h). Kept only until the last callers are gone.
 void KeepScreenCurrent();
 
 }  // namespace platform

@@ -1,44 +1,50 @@
-// The real terminal behind the in-memory screen.
-//
-// Rendering is a pure function from the image the terminal shows to the image
-// it should show, so it is tested without a terminal. The rest talks to the
-// tty: its size, the cursor position at start, batched mirroring of the
-// screen, the key wait of the fatal report, and leaving the terminal clean.
+// The real terminal behind the in-memory screen: its kind, size and
+// character set, the terminal mode and the signals that touch it (stops,
+// resizes, ends), the batched mirror that pulls the screen onto it, and the
+// key wait of the fatal report. What the mirror sends is made by the pure
+// renderer (render.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/code_page.h"
 
 namespace platform {
 
-struct ScreenImage {
-  int columns = 0;
-  int rows = 0;
-  std::vector<uint8_t> cells;  // character, attribute; row after row
-  int cursorRow = 0;           // 0-based
-  int cursorColumn = 0;
+enum class TerminalKind {
+  kNone,   // standard output is no terminal
+  kPlain,  // a terminal that takes no escape sequence, or too small to draw on
+  kLive,   // the screen is mirrored to it
 };
 
-// UTF-8 form of a code page 437 byte; every value has a visible glyph, so no
-// byte of a file ever reaches the terminal as a control sequence.
-std::string_view Cp437Glyph(uint8_t byte);
+// The smallest terminal the live display draws on; a smaller one gets plain
+// lines.
+constexpr int kLeastLiveColumns = 24;
+constexpr int kLeastLiveRows = 5;
 
-// Bytes that turn a terminal showing `shown` into one showing `now`.
-// `scrolledLines` lines of rows 0..scrollBottom scrolled up in between; they
-// are replayed as a real scroll of that region. The output leaves the
-// terminal in its default colours with the cursor at now's cursor; it
-// assumes the same of the terminal before it.
-std::string RenderScreen(const ScreenImage& shown, const ScreenImage& now, int scrolledLines,
-                         int scrollBottom);
+// Ignores SIGINT, SIGQUIT and SIGPIPE, and handles the signals that stop,
+// continue, resize or end the run; a signal the caller ignored stays ignored.
+void InstallSignalHandlers();
 
-// When standard output is a terminal: reads its size and the cursor position
-// (0-based; fallback column 0 of the bottom row). Returns false otherwise.
-bool OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorColumn);
+// When standard output is a terminal: decides its kind and character set,
+// takes the terminal mode (in the foreground), and gives the size and cursor
+// the screen starts with (0-based; the bottom row when the cursor cannot be
+// asked). Returns kNone, leaving the arguments alone, otherwise.
+TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorColumn);
+
+// True while console text goes to a plain terminal as lines.
+bool PlainTerminal();
+Charset TerminalCharset();
+
+// Console text for a plain terminal: every byte but CR, LF and tab as its
+// glyph in the terminal's character set. Notes whether a line is left open.
+std::string PlainTerminalText(std::string_view bytes);
 
 // Draws what changed on the screen; unless forced, at most every 30 ms or so.
-// Cheap when nothing is due: most calls only count down.
+// Cheap when nothing is due: most calls only count down. A resize or a
+// return to the foreground is acted on here, at the next batch.
 void MirrorScreen(bool force);
 
 // Tests: mirrors the current in-memory screen to `fd` as if it were a terminal
@@ -47,22 +53,20 @@ void MirrorScreen(bool force);
 void OpenTestTerminal(int fd, int64_t (*clock)());
 
 // Last forced draw, colours reset, cursor visible at the hardware cursor,
-// scrolling region reset, typed-ahead bytes discarded. Safe to call twice.
+// scrolling region reset, typed-ahead bytes and late replies discarded, the
+// terminal mode put back. In the background the run's rows go out as plain
+// text instead. Safe to call twice.
 void CloseTerminal();
-
-// From a signal handler: puts the terminal mode and colours back before the
-// program dies of SIGTERM or SIGHUP.
-void RestoreTerminalInSignal();
 
 // True when the process has a controlling terminal and is in its foreground
 // process group: only then may it wait for a key or change the terminal mode.
 bool InForeground();
 
-// Drops bytes typed ahead on the controlling terminal.
+// Drops bytes typed ahead on the controlling terminal (in the foreground).
 void DiscardTypeAhead();
 
-// Waits for one key on the controlling terminal, without echo; restores the
-// terminal mode afterwards.
+// Waits for one key on the controlling terminal, without echo; returns at
+// once, or as soon as the run is sent there, in the background.
 void WaitForKey();
 
 }  // namespace platform

@@ -26,6 +26,7 @@ struct StatusDisplay {
   int statusRow = 0;
   int partRow = 0;  // the "Output file  -" row
   LineCounter counter;
+  std::string_view partName;  // the part being written
 };
 
 // A long file name makes the console wrap the status line; it then starts
@@ -48,6 +49,7 @@ std::string_view PartNameOnRow(std::string_view name) {
 void ShowCount(StatusDisplay& display, int32_t lines) {
   AdvanceCounter(display.counter, lines);
   PrintAt(CounterText(display.counter), display.statusRow, kCounterColumn, kGrey);
+  platform::MirrorScreen(false);
 }
 
 // Copies up to `most` lines (all that are left for the largest value) and
@@ -79,8 +81,8 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
     common::OpenFile(partNames[static_cast<size_t>(part - 1)], kPartChannel,
                      common::FileMode::kNewOutput);
     PrintAt(display.statusLine, display.statusRow, 1, kGrey);
-    PrintAt(PartNameOnRow(partNames[static_cast<size_t>(part - 1)]), display.partRow,
-            kPartNameColumn, kGrey);
+    display.partName = partNames[static_cast<size_t>(part - 1)];
+    PrintAt(PartNameOnRow(display.partName), display.partRow, kPartNameColumn, kGrey);
     if (common::AtEnd(kInputChannel)) break;
     common::SetFilePosition(kInputChannel, nextPosition);
     // The last part takes everything left, an unended last line included.
@@ -135,8 +137,10 @@ std::string MakeStatusLine(const std::string& fileName, int32_t totalLines) {
   int64_t highest = static_cast<int64_t>(totalLines) + 1;
   size_t counterWidth = 1;
   for (; highest != 0; highest /= 10) ++counterWidth;
-  return "Current line -" + std::string(std::max(kCounterField, counterWidth), ' ') + "of " +
-         fileName + ", with" + common::NumberText(totalLines) + " total";
+  // A field widened for the counter keeps one blank before "of" as well.
+  size_t field = counterWidth > kCounterField ? counterWidth + 1 : kCounterField;
+  return "Current line -" + std::string(field, ' ') + "of " + fileName + ", with" +
+         common::NumberText(totalLines) + " total";
 }
 
 void CopyParts(const std::string& fileName, const std::vector<std::string>& partNames,
@@ -144,16 +148,27 @@ void CopyParts(const std::string& fileName, const std::vector<std::string>& part
   StatusDisplay display;
   StartCounter(display.counter);
   display.statusLine = MakeStatusLine(fileName, totalLines);
+  // A plain terminal cannot go back to a row: the status shows once, with
+  // its final values, when the copy ends.
+  const bool live = !platform::PlainTerminal();
   common::PrintLine();
-  common::PrintLine(display.statusLine);
-  common::Print("Output file  -");
+  if (live) {
+    common::PrintLine(display.statusLine);
+    common::Print("Output file  -");
+  }
   display.partRow = common::CursorRow();
   display.statusRow = StatusRow(display.statusLine, display.partRow);
   common::OpenFile(fileName, kInputChannel, common::FileMode::kLineInput);
   CopyLines(partNames, totalLines, display);
-  // The last count and part name reach the terminal before the closing words.
-  platform::MirrorScreen(true);
-  common::PrintLine();
+  if (live) {
+    // The last count and part name reach the terminal before the closing words.
+    platform::MirrorScreen(true);
+    common::PrintLine();
+  } else {
+    common::PrintLine("Current line -" + std::string(CounterText(display.counter)) + " of " +
+                      fileName + ", with" + common::NumberText(totalLines) + " total");
+    common::PrintLine("Output file  - " + std::string(display.partName));
+  }
   common::PrintLine("Finished!");
   common::PrintLine();
 }

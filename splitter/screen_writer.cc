@@ -144,7 +144,6 @@ void PrintAt(std::string_view text, int row, int column, int attribute) {
   } else {
     WriteCellsInRetrace(cells, text, withAttribute, attributeByte);
   }
-  platform::NoteScreenChanged();
 }
 
 uint16_t DisplaySegment() {

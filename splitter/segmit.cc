@@ -3,6 +3,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/program_end.h"
+#include "common/text.h"
 
 namespace splitter {
 
@@ -64,8 +65,13 @@ void RefuseTakenNames(const std::vector<std::string>& partNames) {
 void RunSegmit() {
   std::string fileName;
   int16_t parts = 0;
+  common::InfoRequest info = common::AskedForInfo();
+  if (info == common::InfoRequest::kVersion) {
+    common::PrintLine("segmit (segmit-lowfold) " TEXTUTIL_VERSION);
+    common::EndProgram();
+  }
   ParseCommandLine(fileName, parts);
-  if (fileName.empty()) {
+  if (fileName.empty() || info == common::InfoRequest::kUsage) {
     PrintUsage();
     common::EndProgram();
   }

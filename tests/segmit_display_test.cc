@@ -86,7 +86,7 @@ TEST_F(SegmitDisplayTest, EarlyEndShowsThePartReached) {
 TEST_F(SegmitDisplayTest, CounterNeverRunsIntoOf) {
   // 999,999 counted lines and an unended one: the counter reaches 1,000,000.
   Split(std::string(999999, '\r') + "x", 2, 1);
-  EXPECT_EQ(Row(2), "Current line - 1000000of FILE.TXT, with 999999 total");
+  EXPECT_EQ(Row(2), "Current line - 1000000 of FILE.TXT, with 999999 total");
 }
 
 TEST_F(SegmitDisplayTest, KeepsTheBottomRowFreeWhenStartedThere) {

@@ -94,8 +94,8 @@ TEST(SegmitPlanTest, StatusLineKeepsRoomForTheCounter) {
       {100, "Current line -       of A.TXT, with 100 total"},
       // The counter can reach one more than the total (an unended last line).
       {999998, "Current line -       of A.TXT, with 999998 total"},
-      {999999, "Current line -        of A.TXT, with 999999 total"},
-      {2147483646, "Current line -           of A.TXT, with 2147483646 total"},
+      {999999, "Current line -         of A.TXT, with 999999 total"},
+      {2147483646, "Current line -            of A.TXT, with 2147483646 total"},
   };
   for (const Case& c : cases) EXPECT_EQ(splitter::MakeStatusLine("A.TXT", c.totalLines), c.line);
 }

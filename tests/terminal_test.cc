@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "converter/fold.h"
+#include "platform/code_page.h"
+#include "platform/render.h"
 #include "platform/screen.h"
 
 namespace {
@@ -20,7 +23,7 @@ using platform::RenderScreen;
 using platform::ScreenImage;
 
 ScreenImage BlankImage(int columns, int rows, int cursorRow = 0, int cursorColumn = 0) {
-  ScreenImage image{columns, rows, {}, cursorRow, cursorColumn};
+  ScreenImage image{columns, rows, {}, cursorRow, cursorColumn, {}};
   for (int i = 0; i < columns * rows; ++i) {
     image.cells.push_back(' ');
     image.cells.push_back(0x07);
@@ -87,8 +90,20 @@ class FakeTerminal {
         size_t length = DecodeUtf8(bytes, i, codePoint);
         if (length == 0) return Fail("malformed UTF-8", bytes, i);
         if (codePoint >= 0x7F && codePoint < 0xA0) return Fail("C1 control", bytes, i);
-        if (pendingWrap_) return Fail("glyph after the last column would wrap", bytes, i);
-        cells_[Index(row_, column_)] = {std::string(bytes.substr(i, length)), Pen()};
+        if (pendingWrap_) {
+          if (!wrapAllowed) return Fail("glyph after the last column would wrap", bytes, i);
+          pendingWrap_ = false;
+          column_ = 0;
+          if (row_ < rows_ - 1) ++row_;
+        }
+        Cell written{std::string(bytes.substr(i, length)), Pen()};
+        Cell& cell = cells_[Index(row_, column_)];
+        if (cell.glyph == written.glyph && cell.attribute == written.attribute) {
+          // Only a blank may go out again as it is: one between two changes.
+          if (written.glyph != " ") return Fail("a cell is rewritten as it was", bytes, i);
+          ++blanksRewritten;
+        }
+        cell = written;
         ++cellsWritten;
         if (column_ == columns_ - 1) {
           pendingWrap_ = true;
@@ -128,6 +143,8 @@ class FakeTerminal {
   const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
 
   int cellsWritten = 0;
+  int blanksRewritten = 0;   // of cellsWritten
+  bool wrapAllowed = false;  // a glyph after the last column goes on below
   int lineScrolls = 0;
   bool cursorVisible = false;  // unknown until a sequence says so
 
@@ -199,6 +216,9 @@ class FakeTerminal {
         bottom_ = param(1, rows_) - 1;
         row_ = column_ = 0;
         pendingWrap_ = false;
+        break;
+      case 'K':
+        for (int c = column_; c < columns_; ++c) cells_[Index(row_, c)] = {" ", Pen()};
         break;
       case 'm':
         if (!PlaySgr(p.empty() ? std::vector<int>{0} : p)) Fail("unknown SGR", bytes, at);
@@ -305,6 +325,29 @@ TEST(Cp437GlyphTest, EveryGlyphIsOneColumnWide) {
   freelocale(utf8);
 }
 
+// A terminal of another character set gets one printable 7-bit character per
+// byte, the fold's shape wherever the fold has one.
+TEST(Cp437StandInTest, SevenBitAndShapedAsTheFold) {
+  for (int b = 0; b < 256; ++b) {
+    std::string_view standIn = platform::Cp437StandIn(static_cast<uint8_t>(b));
+    ASSERT_EQ(standIn.size(), 1u) << b;
+    EXPECT_GE(standIn[0], 0x20) << b;
+    EXPECT_LT(standIn[0], 0x7F) << b;
+    if (b >= 0x20 && b < 0x7F) {
+      EXPECT_EQ(standIn[0], static_cast<char>(b));
+    }
+    char folded = static_cast<char>(b);
+    converter::FoldHighBytes(&folded, 1);
+    // Box drawing and blocks (B0h to DFh) take the fold's character; so does
+    // every byte the fold draws as something other than its "+".
+    if ((b >= 0xB0 && b <= 0xDF) || (b >= 0x80 && folded != '+')) {
+      EXPECT_EQ(standIn[0], folded) << b;
+    }
+  }
+  EXPECT_EQ(platform::Cp437StandIn(0x82), "e");
+  EXPECT_EQ(platform::Cp437StandIn(0xFE), "#");
+}
+
 // ---- Rendering -------------------------------------------------------------
 
 TEST(RenderScreenTest, SendsOnlyChangedCellsAndMovesOnlyWhenNeeded) {
@@ -322,6 +365,12 @@ TEST(RenderScreenTest, SendsOnlyChangedCellsAndMovesOnlyWhenNeeded) {
   Put(now, 1, 7, "C");
   Put(now, 2, 0, "D");
   EXPECT_EQ(RenderScreen(shown, now, 0, 0), "\x1b[2;3HAB\x1b[3CC\x1b[3;1HD\x1b[4;1H");
+
+  // One blank between changes goes out as a blank, so that a log of the
+  // session reads as text; two are stepped over.
+  ScreenImage words = shown;
+  Put(words, 0, 0, "a b  c");
+  EXPECT_EQ(RenderScreen(shown, words, 0, 0), "\x1b[1;1Ha b\x1b[2Cc\x1b[4;1H");
 
   // A cell written back to what the terminal shows is not sent.
   ScreenImage written = BlankImage(10, 4, 3, 0);
@@ -481,15 +530,17 @@ TEST(RenderScreenTest, TurnsAnyShownImageIntoTheNewOne) {
 
       int changed = 0;
       for (size_t i = 0; i < now.cells.size(); i += 2)
-        changed += now.cells[i] != base.cells[i] || now.cells[i + 1] != base.cells[i + 1];
-      int scrollsBefore = terminal.lineScrolls, writtenBefore = terminal.cellsWritten;
+        changed += Cp437Glyph(now.cells[i]) != Cp437Glyph(base.cells[i]) ||
+                   now.cells[i + 1] != base.cells[i + 1];
+      int scrollsBefore = terminal.lineScrolls;
+      int writtenBefore = terminal.cellsWritten - terminal.blanksRewritten;
       std::string out = RenderScreen(shown, now, scrolled, bottom);
       terminal.Play(out);
       SCOPED_TRACE(testing::Message() << "round " << round << " step " << step << " output "
                                       << testing::PrintToString(out));
       terminal.ExpectShows(now);
       if (HasFatalFailure()) return;
-      EXPECT_EQ(terminal.cellsWritten - writtenBefore, changed);
+      EXPECT_EQ(terminal.cellsWritten - terminal.blanksRewritten - writtenBefore, changed);
       EXPECT_EQ(terminal.lineScrolls - scrollsBefore, replay ? std::min(scrolled, bottom + 1) : 0);
       shown = now;
     }
@@ -504,6 +555,31 @@ TEST(RenderScreenTest, ScreenOfAnotherSizeIsDrawnAsNew) {
   terminal.Play(RenderScreen(shown, now, 2, 1));
   EXPECT_EQ(terminal.Text(0), "     e");
   EXPECT_EQ(terminal.cellsWritten, 1);
+}
+
+// A narrower terminal than the screen: rows wrap as the terminal reflows
+// them, and a redraw replaces whatever the terminal showed there.
+TEST(LayRowsTest, WrapsLongRowsAndRedrawsThemOverAnyContent) {
+  ScreenImage screen = BlankImage(12, 4, 2, 2);
+  Put(screen, 0, 0, "top");
+  Put(screen, 1, 0, "abcdefghijkl");
+  Put(screen, 2, 0, "xy");
+  EXPECT_EQ(platform::RowHeight(screen, 1, 5), 3);
+  EXPECT_EQ(platform::RowHeight(screen, 2, 5), 1);
+  ScreenImage laid = platform::LayRows(screen, 1, 1, BlankImage(5, 7));
+  EXPECT_EQ(laid.cursorRow, 4);
+  EXPECT_EQ(laid.cursorColumn, 2);
+
+  FakeTerminal terminal(5, 7, "?");
+  terminal.wrapAllowed = true;
+  terminal.Play(platform::RedrawRows(laid, 1, 4, 0, platform::Charset::kUtf8));
+  const char* rows[] = {"?????", "abcde", "fghij", "kl", "xy", "?????", "?????"};
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(terminal.Text(r), rows[r]) << r;
+  // The continued rows were reached by the terminal's own wrap: moves to
+  // rows 2 and 3 would keep it from reflowing them.
+  std::string out = platform::RedrawRows(laid, 1, 4, 0, platform::Charset::kUtf8);
+  EXPECT_EQ(out.find("\x1b[3;1H"), std::string::npos) << testing::PrintToString(out);
+  EXPECT_EQ(out.find("\x1b[4;1H"), std::string::npos) << testing::PrintToString(out);
 }
 
 // ---- Batched mirroring -----------------------------------------------------
@@ -653,7 +729,7 @@ TEST_F(MirrorTest, CloseDrawsTheRestAndLeavesTheTerminalClean) {
   EXPECT_EQ(terminal_.Text(2), "pending");
   EXPECT_TRUE(sent.ends_with("\x1b[r\x1b[0m\x1b[?25h\x1b[3;8H")) << testing::PrintToString(sent);
   EXPECT_TRUE(terminal_.cursorVisible);
-  terminal_.ExpectShows(platform::ScreenImage{kColumns, kRows, platform::ScreenCells(), 2, 7});
+  terminal_.ExpectShows(platform::ScreenImage{kColumns, kRows, platform::ScreenCells(), 2, 7, {}});
 
   platform::CloseTerminal();
   Write(0, 0, "z");

@@ -90,8 +90,10 @@ TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const st
   // shell. The pane lingers after the command for the capture, but not for
   // ever if a test dies before it kills the server.
   WriteFile(config, "set -g status off\nset -g default-shell /bin/sh\nset -g history-limit 0\n");
-  WriteFile(script, "cd " + ShellQuote(dir) + " || exit 99\n" + command + "\nprintf '\\033]2;" +
-                        kEndTitle + "%s\\033\\\\' \"$?\"\nexec sleep 900\n");
+  // The programs draw code page 437 glyphs in UTF-8 only in a UTF-8 locale.
+  WriteFile(script, "LC_ALL=C.UTF-8; export LC_ALL\ncd " + ShellQuote(dir) + " || exit 99\n" +
+                        command + "\nprintf '\\033]2;" + kEndTitle +
+                        "%s\\033\\\\' \"$?\"\nexec sleep 900\n");
   int code = -1;
   Tmux({"-f", config, "new-session", "-d", "-s", kSession, "-x", std::to_string(columns), "-y",
         std::to_string(rows), "-c", dir, "sh " + ShellQuote(script)},
@@ -175,18 +177,32 @@ bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) {
 }
 
 bool TmuxSession::WaitForKeyWait(int timeoutMs) {
+  return WaitForLocalFlagOff(ICANON, timeoutMs);
+}
+
+bool TmuxSession::WaitForEchoOff(int timeoutMs) {
+  return WaitForLocalFlagOff(ECHO, timeoutMs);
+}
+
+bool TmuxSession::WaitForLocalFlagOff(tcflag_t flag, int timeoutMs) {
   std::string tty = Tmux({"display-message", "-p", "-t", kSession, "#{pane_tty}"});
   while (!tty.empty() && tty.back() == '\n') tty.pop_back();
   int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  bool waiting = false;
-  for (int waited = 0; waited <= timeoutMs && !waiting; waited += 10) {
+  bool off = false;
+  for (int waited = 0; waited <= timeoutMs && !off; waited += 10) {
     termios mode{};
-    waiting = tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ICANON) == 0;
-    if (!waiting) SleepMs(10);
+    off = tcgetattr(fd, &mode) == 0 && (mode.c_lflag & flag) == 0;
+    if (!off) SleepMs(10);
   }
   close(fd);
-  return waiting;
+  return off;
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux(
+      {"resize-window", "-t", kSession, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  rows_ = rows;
 }
 
 void TmuxSession::SendKeys(const std::vector<std::string>& keys) {

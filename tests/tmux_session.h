@@ -8,6 +8,8 @@
 //   PaneCapture screen = pane.Capture();
 #pragma once
 
+#include <termios.h>
+
 #include <string>
 #include <vector>
 
@@ -54,6 +56,13 @@ class TmuxSession {
   // timeout. Keys sent then are not lost to a discard of typed-ahead input.
   bool WaitForKeyWait(int timeoutMs = 20000);
 
+  // Waits until the program in the pane has switched echo off, as during a
+  // run in the foreground; false on timeout.
+  bool WaitForEchoOff(int timeoutMs = 20000);
+
+  // Gives the pane a new size, as a user resizing the window does.
+  void Resize(int columns, int rows);
+
   // Types keys, by tmux key names ("q", "Enter", "C-c").
   void SendKeys(const std::vector<std::string>& keys);
 
@@ -61,6 +70,7 @@ class TmuxSession {
 
  private:
   std::string Tmux(const std::vector<std::string>& args, int* exitCode = nullptr);
+  bool WaitForLocalFlagOff(tcflag_t flag, int timeoutMs);
 
   std::string socketName_;
   std::string socketPath_;

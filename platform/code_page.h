@@ -1,0 +1,26 @@
+// What each byte of the text screen looks like on a real terminal: its code
+// page 437 glyph in UTF-8, or a 7-bit stand-in for terminals of any other
+// character set.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+enum class Charset { kUtf8, kAscii };
+
+// UTF-8 form of a code page 437 byte; every value has a visible glyph, so no
+// byte of a file ever reaches the terminal as a control sequence.
+std::string_view Cp437Glyph(uint8_t byte);
+
+// One printable 7-bit character that looks like the glyph: box drawing as
+// the fold draws it, letters without their accents, arrows as < > ^ v.
+std::string_view Cp437StandIn(uint8_t byte);
+
+// The glyph or the stand-in, as the charset needs.
+inline std::string_view GlyphIn(Charset charset, uint8_t byte) {
+  return charset == Charset::kUtf8 ? Cp437Glyph(byte) : Cp437StandIn(byte);
+}
+
+}  // namespace platform

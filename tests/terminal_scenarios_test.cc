@@ -1,0 +1,348 @@
+// The programs as a Unix user meets them outside the plain case: a resize
+// mid-run, job control, kill, dumb terminals, other locales, odd sizes,
+// `script` logs and --help. Each scenario starts a pane, does what the user
+// did, and compares the screen, the cursor and the terminal mode with what a
+// well-behaved terminal program leaves.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/run_program.h"
+#include "tests/tmux_session.h"
+
+namespace {
+
+struct Size {
+  int columns;
+  int rows;
+};
+
+void PrintTo(const Size& size, std::ostream* out) {
+  *out << size.columns << " x " << size.rows;
+}
+
+// 20,000,000 lines, each with a NUL byte so that every line takes the slow
+// path of the copy: a run long enough to act on while it copies. Made once
+// per test process, and only for the scenarios that split it.
+const std::string& BigFile() {
+  static ScratchDir dir;  // removed as the process ends
+  static const std::string path = [] {
+    std::string block;
+    for (int i = 0; i < 10000; ++i) block += std::string("x\0\r\n", 4);
+    std::ofstream out(dir.Join("BIG.TXT"), std::ios::binary);
+    for (int i = 0; i < 2000; ++i) out << block;
+    return dir.Join("BIG.TXT");
+  }();
+  return path;
+}
+
+enum class Forbid { kNothing, kEscapes, kHighBytes };
+
+// A row pattern: literal text, where {N} stands for one or more digits and
+// {*} for any text.
+bool Matches(std::string_view text, std::string_view pattern) {
+  if (pattern.starts_with("{*}")) {
+    for (size_t skip = 0; skip <= text.size(); ++skip)
+      if (Matches(text.substr(skip), pattern.substr(3))) return true;
+    return false;
+  }
+  if (pattern.starts_with("{N}")) {
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    for (size_t take = digits; take >= 1; --take)
+      if (Matches(text.substr(take), pattern.substr(3))) return true;
+    return false;
+  }
+  if (pattern.empty()) return text.empty();
+  return !text.empty() && text[0] == pattern[0] && Matches(text.substr(1), pattern.substr(1));
+}
+
+// What the user does while the script runs, in the pane and in the folder.
+using Act = void (*)(TmuxSession& pane, const ScratchDir& dir);
+
+struct Scenario {
+  const char* name;
+  std::string script;               // sh; SEGMIT and LOWFOLD name the programs
+  Act act;                          // nullptr: nothing
+  std::vector<std::string> screen;  // a pattern per row from the top; the rest is blank
+  int cursorRow;
+  int cursorColumn;
+  // A `script` log in the folder: what it must not hold, and a text it must.
+  const char* log = nullptr;
+  Forbid forbid = Forbid::kNothing;
+  const char* text = nullptr;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+  *out << scenario.name;
+}
+
+void SleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Waits until the run shows a count, then hands over its process id.
+pid_t WhenCounting(TmuxSession& pane, const ScratchDir& dir) {
+  EXPECT_TRUE(pane.WaitForText("Current line - 1"));
+  return static_cast<pid_t>(std::stoi(dir.Read("pid")));
+}
+
+// Two resizes mid-run, each while the run is held still so that it cannot
+// end first; after each, once a batch has passed, the pane shows one status
+// line.
+void ResizeTwice(TmuxSession& pane, const ScratchDir& dir) {
+  pid_t pid = WhenCounting(pane, dir);
+  for (Size size : {Size{50, 15}, Size{120, 40}}) {
+    kill(pid, SIGSTOP);
+    pane.Resize(size.columns, size.rows);
+    SleepMs(100);
+    kill(pid, SIGCONT);
+    SleepMs(100);
+    PaneCapture screen = pane.Capture();
+    int statusLines = 0;
+    for (const std::string& row : screen.rows) statusLines += row.find("Current line -") == 0;
+    if (screen.FindRow("Finished!") == -1) {
+      EXPECT_EQ(statusLines, 1) << screen.Text();
+    }
+  }
+}
+
+void TypeWhileItRuns(TmuxSession& pane, const ScratchDir&) {
+  ASSERT_TRUE(pane.WaitForEchoOff());
+  pane.SendKeys({"a", "b", "c", "C-z"});
+}
+
+void Terminate(TmuxSession& pane, const ScratchDir& dir) {
+  kill(WhenCounting(pane, dir), SIGTERM);
+}
+
+void Suspend(TmuxSession& pane, const ScratchDir& dir) {
+  kill(WhenCounting(pane, dir), SIGTSTP);
+}
+
+const char kCounting[] = "Counting lines in BIG.TXT - please stand by . . .";
+const char kFinalCount[] = "Current line - 20000000 of BIG.TXT, with 20000000 total";
+const char kAnyCount[] = "Current line - {N}{*}of BIG.TXT, with 20000000 total";
+const char kSplitJob[] = "{*}big.txt 16";
+
+const Scenario kScenarios[] = {
+    {"ResizedMidRun",
+     "$SEGMIT big.txt 16 <&0 & echo $! > pid; wait $!; echo \"status $?\"",
+     ResizeTwice,
+     {"before", kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "", "status 0"},
+     7,
+     0},
+    {"InTheBackgroundWhileTheShellWrites",
+     "set -m; $SEGMIT big.txt 16 & echo typed; wait $!; echo \"status $?\"",
+     nullptr,
+     {"before", "typed", "", kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "",
+      "status 0"},
+     9,
+     0},
+    {"BroughtToTheForegroundWithTostop",
+     "stty tostop; set -m; $SEGMIT big.txt 16 & sleep 0.1; fg %1; status=$?; stty -tostop; "
+     "echo \"status $status\"",
+     TypeWhileItRuns,
+     {"before", kSplitJob, kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "",
+      "status 0"},
+     8,
+     0},
+    {"Terminated",
+     "$SEGMIT big.txt 16 <&0 & echo $! > pid; wait $!; echo \"status $?\"",
+     Terminate,
+     {"before", kCounting, kAnyCount, "Output file  - BIG.0{N}", "Terminated", "status 143"},
+     6,
+     0},
+    {"SuspendedThenBroughtBack",
+     "set -m; $SEGMIT big.txt 16 & echo $! > pid; fg %1; echo \"fg $?\"; fg %1; "
+     "echo \"status $?\"",
+     Suspend,
+     {"before", kSplitJob, kCounting, kAnyCount, "Output file  - BIG.0{N}", "fg 148", kSplitJob,
+      kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "", "status 0"},
+     13,
+     0},
+    {"FatalReportInTheBackground",
+     "set -m; $LOWFOLD long.doc & wait $!; echo \"status $?\"",
+     nullptr,
+     {"before", "", "Working - Please stand by . . .", "",
+      "Error 05 occurred in module LOWFOLD  at address 0011:0001", "status 255"},
+     6,
+     0},
+    {"DumbOrNoTerminalType",
+     "TERM=dumb script -qec '$SEGMIT notes.txt 3' dumb.log; "
+     "env -u TERM script -qec '$LOWFOLD missing.doc' dumb.log -a; echo \"status $?\"",
+     nullptr,
+     {"before", "Counting lines in NOTES.TXT - please stand by . . .",
+      "Current line - 100 of NOTES.TXT, with 100 total", "Output file  - NOTES.003", "Finished!",
+      "", "File not found!", "", "status 0"},
+     9,
+     0,
+     "dumb.log",
+     Forbid::kEscapes,
+     "\r\nCurrent line - 100 of NOTES.TXT, with 100 total\r"},
+    {"SevenBitLocale",
+     "export name=$(printf 'x\\260\\376\\177'); LC_ALL=C script -qec '$SEGMIT \"$name\"' c.log; "
+     "LC_ALL=C script -qec '$LOWFOLD menu.doc' c.log -a; echo \"status $?\"",
+     nullptr,
+     {"before", "X|#^ not found!", "", "Working - Please stand by . . .", "##", "",
+      "Finished - MENU.DOC has been copied to", "           MENU.TXT with all high-order ASCII",
+      "           characters replaced by printable low-order characters.", "", "status 0"},
+     11,
+     0,
+     "c.log",
+     Forbid::kHighBytes,
+     "X|#^ not found!"},
+    {"ScriptLogReadsAsText",
+     "script -qec '$SEGMIT notes.txt 3' live.log; echo \"status $?\"",
+     nullptr,
+     {"before", "Counting lines in NOTES.TXT - please stand by . . .",
+      "Current line - 100   of NOTES.TXT, with 100 total", "Output file  - NOTES.003", "Finished!",
+      "", "status 0"},
+     7,
+     0,
+     "live.log",
+     Forbid::kNothing,
+     "Counting lines in NOTES.TXT - please stand by . . ."},
+    {"HelpAndVersion",
+     "$SEGMIT --help | head -n 3; $LOWFOLD --version; echo \"status $?\"",
+     nullptr,
+     {"before", "", "Segmit text file splitter, v1.30",
+      "Cuts a long text file into pieces that a viewer can load.",
+      "lowfold (segmit-lowfold) 1.30.0", "status 0"},
+     6,
+     0},
+};
+
+class TerminalSizeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Runs `script` after "before", in a UTF-8 locale, with the terminal mode
+  // before and after going to files; `act` runs meanwhile.
+  PaneCapture Run(const Size& size, const std::string& script, Act act) {
+    std::string lines;
+    for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    dir_.Write("NOTES.TXT", lines);
+    std::string menu;
+    for (int i = 0; i < 50; ++i) menu += "\xC9\xCD\xBB\r\n";
+    dir_.Write("MENU.DOC", menu);
+    dir_.Write("LONG.DOC", std::string(40000, 'x') + "\r\n");
+    if (script.find("big.txt") != std::string::npos)
+      symlink(BigFile().c_str(), dir_.Join("BIG.TXT").c_str());
+    TmuxSession pane(
+        size.columns, size.rows, dir_.path(),
+        "export SEGMIT=" + ShellQuote(SEGMIT_PATH) + " LOWFOLD=" + ShellQuote(LOWFOLD_PATH) +
+            "; stty -g > mode.before; printf 'before\\n'; " + script + "; stty -g > mode.after");
+    if (act != nullptr) act(pane, dir_);
+    EXPECT_TRUE(pane.WaitForEnd(60000));
+    return pane.Capture();
+  }
+
+  // The shell's own job notices come when the shell gets to them, before or
+  // after the next line; they are left out, and the rows below move up.
+  static PaneCapture WithoutJobNotices(PaneCapture screen) {
+    for (size_t r = 0; r < screen.rows.size();) {
+      const std::string& row = screen.rows[r];
+      if (Matches(row, "[{N}] + Stopped{*}") || Matches(row, "[{N}] + Done{*}") ||
+          Matches(row, "[{N}] - Done{*}")) {
+        screen.rows.erase(screen.rows.begin() + static_cast<long>(r));
+        screen.styledRows.erase(screen.styledRows.begin() + static_cast<long>(r));
+        screen.rows.emplace_back();
+        screen.styledRows.emplace_back();
+        if (static_cast<int>(r) < screen.cursorRow) --screen.cursorRow;
+      } else {
+        ++r;
+      }
+    }
+    return screen;
+  }
+
+  void ExpectScreen(const PaneCapture& captured, const std::vector<std::string>& rows,
+                    int cursorRow, int cursorColumn) {
+    SCOPED_TRACE(captured.Text());
+    const PaneCapture screen = WithoutJobNotices(captured);
+    ASSERT_GE(screen.rows.size(), rows.size());
+    for (size_t r = 0; r < screen.rows.size(); ++r) {
+      const std::string pattern = r < rows.size() ? rows[r] : "";
+      EXPECT_TRUE(Matches(screen.rows[r], pattern))
+          << "row " << r << ": " << screen.rows[r] << "\n  expected " << pattern;
+    }
+    EXPECT_EQ(screen.cursorRow, cursorRow);
+    EXPECT_EQ(screen.cursorColumn, cursorColumn);
+    // Left clean: cursor shown, default colours, whole-screen scrolling, the
+    // terminal mode (echo, line input, signal keys) exactly as before.
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_FALSE(screen.alternateScreen);
+    EXPECT_EQ(screen.scrollTop, 0);
+    EXPECT_EQ(screen.scrollBottom, static_cast<int>(screen.rows.size()) - 1);
+    EXPECT_EQ(screen.styledRows, screen.rows) << "no colours are left behind";
+    EXPECT_EQ(dir_.Read("mode.after"), dir_.Read("mode.before"));
+  }
+
+  void ExpectLog(const char* name, Forbid forbid, const char* text) {
+    std::string log = dir_.Read(name);
+    SCOPED_TRACE(testing::PrintToString(log));
+    if (forbid == Forbid::kEscapes) {
+      EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    }
+    if (forbid == Forbid::kHighBytes) {
+      for (char c : log) ASSERT_LT(static_cast<uint8_t>(c), 0x80);
+    }
+    EXPECT_NE(log.find(text), std::string::npos);
+  }
+
+  FileSizeCap cap_;
+  ScratchDir dir_;
+};
+
+class TerminalScenarioTest : public TerminalSizeTest,
+                             public ::testing::WithParamInterface<std::tuple<Scenario, Size>> {};
+
+TEST_P(TerminalScenarioTest, EndsAsAUserExpects) {
+  const auto& [scenario, size] = GetParam();
+  PaneCapture screen = Run(size, scenario.script, scenario.act);
+  ExpectScreen(screen, scenario.screen, scenario.cursorRow, scenario.cursorColumn);
+  if (scenario.log != nullptr) ExpectLog(scenario.log, scenario.forbid, scenario.text);
+}
+
+// Below the smallest size the live display draws on: plain lines, as on a
+// dumb terminal.
+TEST_F(TerminalSizeTest, TinyTerminalGetsPlainLines) {
+  PaneCapture screen = Run({10, 3}, "script -qec '$SEGMIT notes.txt 3' tiny.log", nullptr);
+  ExpectScreen(screen, {"Finished!"}, 2, 0);
+  ExpectLog("tiny.log", Forbid::kEscapes, "\r\nOutput file  - NOTES.003\r");
+}
+
+// More rows than the BIOS can tell: the run draws where it starts, far below
+// row 255.
+TEST_F(TerminalSizeTest, TallTerminalDrawsWhereTheRunStarts) {
+  PaneCapture screen =
+      Run({80, 300},
+          "i=0; while [ $i -lt 280 ]; do echo \"fill $i\"; i=$((i+1)); done; $SEGMIT notes.txt 3",
+          nullptr);
+  std::vector<std::string> rows = {"before"};
+  for (int i = 0; i < 280; ++i) rows.push_back("fill " + std::to_string(i));
+  for (const char* row : {"Counting lines in NOTES.TXT - please stand by . . .",
+                          "Current line - 100   of NOTES.TXT, with 100 total",
+                          "Output file  - NOTES.003", "Finished!"})
+    rows.push_back(row);
+  ExpectScreen(screen, rows, 286, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TerminalScenarioTest,
+                         ::testing::Combine(::testing::ValuesIn(kScenarios),
+                                            ::testing::Values(Size{80, 25}, Size{132, 43})),
+                         [](const ::testing::TestParamInfo<std::tuple<Scenario, Size>>& info) {
+                           const Size& size = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(size.columns) + "x" + std::to_string(size.rows);
+                         });
+
+}  // namespace
