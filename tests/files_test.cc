@@ -18,6 +18,7 @@
 #include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "tests/faulty_host_files.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 #include "tests/test_files.h"
@@ -25,9 +26,7 @@
 
 namespace {
 
-using platform::FaultyHostFiles;
 using platform::HostAccess;
-using platform::HostCall;
 
 std::string WorkingDirectory() {
   char* path = getcwd(nullptr, 0);
@@ -555,21 +554,38 @@ TEST_F(FilesTest, PositionsBeyond32BitsAreFatal) {
   EXPECT_EQ(FatalNumber([] { common::FileLength(1); }), 63);
 }
 
-TEST_F(FilesTest, ShortWriteIsDiskFullAndKeepsWhatReachedTheFile) {
-  platform::UseHostFiles(&host_);
-  host_.ShortenWrite(1000);
-  common::OpenFile("out.txt", 2, common::FileMode::kOutput);
-  std::string expected;
-  EXPECT_EQ(FatalNumber([&] {
-              for (int i = 0; i < 10000; ++i) {
-                std::string line = "line " + std::to_string(i);
-                expected += line + "\r\n";
-                common::WriteLine(2, line);
-              }
-            }),
-            61);
-  EXPECT_NE(out_.find("at address 0012:0002"), std::string::npos);
-  EXPECT_EQ(dir_.Read("OUT.TXT"), expected.substr(0, 1000));
+// A short write is no verdict: writing the rest tells a full disk from
+// any other failure, or goes through.
+TEST_F(FilesTest, ShortWriteIsFollowedByTheRestAndItsOwnError) {
+  struct Case {
+    int restError;  // of the write after the short one; 0: it goes through
+    int number;     // -1: no fatal end
+  } cases[] = {{ENOSPC, 61}, {EIO, 57}, {EFAULT, 75}, {0, -1}};
+  for (const auto& c : cases) {
+    FaultyHostFiles host;
+    platform::UseHostFiles(&host);
+    host.ShortenWrite(1000);
+    if (c.restError != 0) host.FailCall(HostCall::kWrite, c.restError, 2);
+    common::OpenFile("out.txt", 2, common::FileMode::kNewOutput);
+    std::string expected;
+    EXPECT_EQ(FatalNumber([&] {
+                for (int i = 0; i < 10000; ++i) {
+                  std::string line = "line " + std::to_string(i);
+                  expected += line + "\r\n";
+                  common::WriteLine(2, line);
+                }
+                common::CloseFiles({2});
+              }),
+              c.number)
+        << c.restError;
+    if (c.number > 0) {
+      EXPECT_NE(out_.find("at address 0012:0002"), std::string::npos) << c.restError;
+      expected.resize(1000);
+    }
+    EXPECT_TRUE(dir_.Read("OUT.TXT") == expected) << c.restError;
+    platform::UseHostFiles(nullptr);
+    unlink(dir_.Join("OUT.TXT").c_str());
+  }
 }
 
 TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {
