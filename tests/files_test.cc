@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/channels.h"
 #include "common/console.h"
 #include "common/failure.h"
 #include "common/program_end.h"
@@ -223,6 +224,59 @@ TEST_F(FilesTest, BlockReadsAt8192ByteBoundaries) {
   EXPECT_EQ(block, bytes.substr(0, 3));
   EXPECT_FALSE(common::AtEnd(1));
   common::CloseFiles({1});
+}
+
+// Nothing has been read yet right after an open or a new position: every
+// reader must start from an empty read-ahead.
+TEST_F(FilesTest, ReadsRightAfterAnOpenOrANewPosition) {
+  dir_.Write("in.txt", "ab\r\ncd\r\n");
+  dir_.Write("empty.txt", "");
+  std::string line;
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
+  common::ReadLine(1, line);
+  EXPECT_EQ(line, "ab");
+  common::SetFilePosition(1, 5);
+  common::ReadLine(1, line);
+  EXPECT_EQ(line, "cd");
+  common::OpenFile("out.txt", 2, common::FileMode::kNewOutput);
+  common::SetFilePosition(1, 1);
+  EXPECT_EQ(common::CopyPlainLines(1, 2, common::kAllLines), 0);  // too short for a run
+  common::CloseFiles({});
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
+  common::OpenFile("out.txt", 2, common::FileMode::kOutput);
+  EXPECT_EQ(common::CopyPlainLines(1, 2, common::kAllLines), 0);
+  common::CloseFiles({});
+  common::OpenFile("empty.txt", 1, common::FileMode::kLineInput);
+  EXPECT_EQ(FatalNumber([&] { common::ReadLine(1, line); }), 62);
+}
+
+// Views of a block channel come from its read-ahead; block reads and
+// positions go on exactly where the views left off, and back.
+TEST_F(FilesTest, BlockViewsHandOverToPositionsAndBlockReads) {
+  constexpr int32_t kBlock = static_cast<int32_t>(common::kReadAheadSize);
+  std::string bytes(static_cast<size_t>(kBlock) * 2 + 1000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+  dir_.Write("in.dat", bytes);
+  const int32_t length = static_cast<int32_t>(bytes.size());
+  common::OpenFile("in.dat", 1, common::FileMode::kBlock);
+  std::string seen;
+  for (int32_t position = 1; position <= kBlock + 5000;) {
+    std::string_view view = common::ViewBlock(1, position, length - position + 1);
+    ASSERT_FALSE(view.empty());
+    seen.append(view);
+    position += static_cast<int32_t>(view.size());
+    EXPECT_EQ(common::FilePosition(1), position);
+  }
+  std::string block(100, '?');
+  common::ReadBlock(1, static_cast<int32_t>(seen.size()) + 1, block);
+  seen += block;
+  EXPECT_EQ(seen, bytes.substr(0, seen.size()));
+  EXPECT_EQ(common::ViewBlock(1, 3, 10), bytes.substr(2, 10));  // back into the read-ahead
+  EXPECT_EQ(common::FilePosition(1), 13);
+  EXPECT_EQ(common::ViewBlock(1, length, 1), bytes.substr(bytes.size() - 1));
+  EXPECT_EQ(common::ViewBlock(1, 7, 0), "");
+  EXPECT_EQ(FatalNumber([&] { common::ViewBlock(1, length + 1, 1); }), 62);
+  EXPECT_NE(out_.find("at address 0017:0001"), std::string::npos) << out_;
 }
 
 TEST_F(FilesTest, BlockModeCreatesAMissingFile) {
