@@ -30,23 +30,34 @@ void EndDataAtMark(Channel& file) {
   file.dataEnded = true;
 }
 
-bool Refill(int channel, Channel& file, FailedOp op) {
-  if (file.dataEnded) return false;
-  file.start += static_cast<int64_t>(file.fill);
-  file.index = file.fill = 0;
+// Reads on after the bytes not yet delivered, which move to the front of
+// the buffer first (nothing moves when all were delivered). False when
+// nothing is left to deliver.
+bool ReadMore(int channel, Channel& file, FailedOp op) {
+  if (file.dataEnded) return file.index < file.fill;
+  char* data = file.buffer.get();
+  const size_t kept = file.fill - file.index;
+  if (kept > 0 && file.index > 0) std::memmove(data, data + file.index, kept);
+  file.start += static_cast<int64_t>(file.index);
+  file.index = 0;
+  file.fill = kept;
+  const int64_t readAt = file.start + static_cast<int64_t>(kept);
   size_t got = 0;
-  if (int error = Host().Read(file.handle, file.buffer.get(), kReadAheadSize, got))
+  if (int error = Host().Read(file.handle, data + kept, kReadAheadSize - kept, got))
     FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
   if (got == 0) {
     // Nothing where the file's length promised more: another program cut
     // it short under the run. Its bytes are gone; the run must not end as
-    // if the file had ended there.
-    if (file.start < file.length) FailChannel(channel, 62, op);
+    // if the file had ended there. What was read before still goes out.
+    if (readAt < file.length) {
+      if (kept == 0) FailChannel(channel, 62, op);
+      return true;
+    }
     file.dataEnded = true;
-    return false;
+    return kept > 0;
   }
-  file.fill = got;
-  file.length = std::max(file.length, file.start + static_cast<int64_t>(got));
+  file.fill = kept + got;
+  file.length = std::max(file.length, readAt + static_cast<int64_t>(got));
   return true;
 }
 
@@ -103,7 +114,7 @@ void PutRun(int channel, Channel& file, const char* bytes, size_t count) {
 }  // namespace
 
 bool HasLineByte(int channel, Channel& file, FailedOp op) {
-  if (file.index == file.fill && !Refill(channel, file, op)) return false;
+  if (file.index == file.fill && !ReadMore(channel, file, op)) return false;
   if (file.buffer[file.index] != kEndMark) return true;
   EndDataAtMark(file);
   return false;
@@ -183,6 +194,11 @@ int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, siz
   Channel& out = UseChannel(to, FailedOp::kWriteLine);
   if (!IsOutputMode(out.mode)) FailChannel(to, 54, FailedOp::kWriteLine);
   if (most <= 0 || !HasLineByte(from, in, FailedOp::kReadLine)) return 0;
+  // Little left of the read-ahead (the scan leaves the last line begun
+  // and a few dozen bytes): read on behind it, so that a run goes on
+  // across reads instead of a line or two in between going by the byte
+  // rules and out in writes of their own.
+  if (in.fill - in.index < kLongestLine + 64) ReadMore(from, in, FailedOp::kReadLine);
   char* run = in.buffer.get() + in.index;
   const char* runEnd = run;
   int32_t lines = ScanPlainLines(run, in.buffer.get() + in.fill, most, kLongestLine, runEnd);
