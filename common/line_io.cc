@@ -197,8 +197,9 @@ int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, siz
   // Little left of the read-ahead (the scan leaves the last line begun
   // and a few dozen bytes): read on behind it, so that a run goes on
   // across reads instead of a line or two in between going by the byte
-  // rules and out in writes of their own.
-  if (in.fill - in.index < kLongestLine + 64) ReadMore(from, in, FailedOp::kReadLine);
+  // rules and out in writes of their own. Not from a pipe or device,
+  // where a read may wait for bytes not yet sent.
+  if (in.regular && in.fill - in.index < kLongestLine + 64) ReadMore(from, in, FailedOp::kReadLine);
   char* run = in.buffer.get() + in.index;
   const char* runEnd = run;
   int32_t lines = ScanPlainLines(run, in.buffer.get() + in.fill, most, kLongestLine, runEnd);
