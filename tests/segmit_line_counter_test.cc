@@ -30,8 +30,8 @@ class LineCounterTest : public ServicesTest {
 };
 
 TEST_F(LineCounterTest, ReadsEveryByteOnceInLargeBlocks) {
-  // The 8192-byte block of old is no unit any more: the count reads the
-  // file in read-ahead blocks, never past its length.
+  // The count reads the file in read-ahead blocks, each byte once, never
+  // past its length.
   constexpr size_t kBlock = common::kReadAheadSize;
   for (size_t length :
        {size_t{0}, size_t{100}, size_t{8193}, kBlock, kBlock + 1, 2 * kBlock + 10000}) {
