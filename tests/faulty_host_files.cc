@@ -4,18 +4,24 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 void FaultyHostFiles::FailCall(HostCall what, int error, int nth) {
-  faults_.push_back({what, nth, Kind::kFail, error, 0, {}, 0});
+  faults_.push_back({what, nth, Kind::kFail, error, 0, {}, 0, {}});
 }
 
 void FaultyHostFiles::ShortenWrite(size_t stored, int nth) {
-  faults_.push_back({HostCall::kWrite, nth, Kind::kShortWrite, 0, stored, {}, 0});
+  faults_.push_back({HostCall::kWrite, nth, Kind::kShortWrite, 0, stored, {}, 0, {}});
 }
 
 void FaultyHostFiles::ShrinkFile(const std::string& path, int64_t length, HostCall before,
                                  int nth) {
-  faults_.push_back({before, nth, Kind::kShrink, 0, 0, path, length});
+  faults_.push_back({before, nth, Kind::kShrink, 0, 0, path, length, {}});
+}
+
+void FaultyHostFiles::GrowFile(const std::string& path, const std::string& bytes, HostCall before,
+                               int nth) {
+  faults_.push_back({before, nth, Kind::kGrow, 0, 0, path, 0, bytes});
 }
 
 int FaultyHostFiles::CountOf(HostCall what) const {
@@ -27,10 +33,12 @@ bool FaultyHostFiles::Strikes(const Call& call, Fault& fault) {
   calls_.push_back(call);
   bool struck = false;
   for (auto it = faults_.begin(); it != faults_.end();) {
-    const bool shrink = it->kind == Kind::kShrink;
-    if (it->what == call.what && --it->callsLeft <= 0 && (shrink || !struck)) {
-      if (shrink) {
+    const bool resize = it->kind == Kind::kShrink || it->kind == Kind::kGrow;
+    if (it->what == call.what && --it->callsLeft <= 0 && (resize || !struck)) {
+      if (it->kind == Kind::kShrink) {
         if (::truncate(it->path.c_str(), static_cast<off_t>(it->length)) != 0) std::abort();
+      } else if (it->kind == Kind::kGrow) {
+        std::ofstream(it->path, std::ios::binary | std::ios::app) << it->bytes;
       } else {
         fault = *it;
         struck = true;

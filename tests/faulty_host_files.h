@@ -40,6 +40,8 @@ class FaultyHostFiles final : public platform::HostFiles {
   // Right before the nth call of that kind, another program cuts the host
   // file at `path` to `length` bytes; the call then goes ahead.
   void ShrinkFile(const std::string& path, int64_t length, HostCall before, int nth = 1);
+  // The same, but the other program appends `bytes` to the file.
+  void GrowFile(const std::string& path, const std::string& bytes, HostCall before, int nth = 1);
 
   const std::vector<Call>& calls() const { return calls_; }
   int CountOf(HostCall what) const;
@@ -57,18 +59,19 @@ class FaultyHostFiles final : public platform::HostFiles {
   int WorkingDirectory(std::string& path) override;
 
  private:
-  enum class Kind { kFail, kShortWrite, kShrink };
+  enum class Kind { kFail, kShortWrite, kShrink, kGrow };
   struct Fault {
     HostCall what;
     int callsLeft;
     Kind kind;
     int error;          // for a failing call
     size_t shortStore;  // bytes a short write stores
-    std::string path;   // the file a shrink cuts
-    int64_t length;     // and its length after
+    std::string path;   // the file a shrink cuts or a growth appends to
+    int64_t length;     // its length after a shrink
+    std::string bytes;  // what a growth appends
   };
   // Logs the call; the fault that strikes it, if any, is taken off the list.
-  // A shrink is done here and lets the call go ahead.
+  // A shrink or growth is done here and lets the call go ahead.
   bool Strikes(const Call& call, Fault& fault);
 
   std::vector<Call> calls_;

@@ -82,6 +82,19 @@ TEST_F(CutShortTest, LowfoldEndsAtTheCutWithAFoldedPrefix) {
   EXPECT_EQ(dir_.Read("IN.TXT"), folded);
 }
 
+// Grown under the run: the parts follow the plan made from the count, the
+// last one takes what is there when it reads.
+TEST_F(CutShortTest, SegmitCopiesAnInputThatGrowsAsPlannedAndTheRestIntoTheLastPart) {
+  const std::string text = NumberedLines(300);
+  dir_.Write("IN.TXT", text);
+  const std::string more = "L0301\r\nL0302\r\n";
+  host_.GrowFile(dir_.Join("IN.TXT"), more, HostCall::kSeek, 2);
+  EXPECT_EQ(RunWithTail({"segmit", "in.txt", "3"}, [] { splitter::RunSegmit(); }), 0);
+  EXPECT_EQ(dir_.Read("IN.001"), text.substr(0, 700));
+  EXPECT_EQ(dir_.Read("IN.002"), text.substr(700, 700));
+  EXPECT_EQ(dir_.Read("IN.003"), text.substr(1400) + more);
+}
+
 // The real programs and a real cut: a long run of NUL bytes (a hole, so it
 // costs no disk) is dropped byte by byte and keeps the reader busy while
 // the file is cut to nothing under it.
