@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/channels.h"
@@ -224,6 +226,35 @@ TEST_F(FilesTest, BlockReadsAt8192ByteBoundaries) {
   EXPECT_EQ(block, bytes.substr(0, 3));
   EXPECT_FALSE(common::AtEnd(1));
   common::CloseFiles({1});
+}
+
+// A pipe delivers its bytes in pieces and has no length to promise: lines
+// come whole across the pieces, and its end is no cut.
+TEST_F(FilesTest, LinesFromAPipeArriveInPiecesAndEndWithoutError) {
+  ASSERT_EQ(mkfifo(dir_.Join("PIPE.TXT").c_str(), 0600), 0);
+  std::string plain;
+  for (int i = 0; i < 200; ++i) plain += "plain line " + std::to_string(i) + "\r\n";
+  std::thread writer([&] {
+    std::ofstream out(dir_.Join("PIPE.TXT"), std::ios::binary);
+    for (const std::string& piece : std::vector<std::string>{"ab", "c\r", "\nde\r\n", plain}) {
+      out << piece << std::flush;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  common::OpenFile("pipe.txt", 1, common::FileMode::kLineInput);
+  common::OpenFile("out.txt", 2, common::FileMode::kNewOutput);
+  std::string line;
+  common::ReadLine(1, line);
+  EXPECT_EQ(line, "abc");
+  while (!common::AtEnd(1)) {
+    if (common::CopyPlainLines(1, 2, common::kAllLines) == 0) {
+      common::ReadLine(1, line);
+      common::WriteLine(2, line);
+    }
+  }
+  common::CloseFiles({});
+  writer.join();
+  EXPECT_EQ(dir_.Read("OUT.TXT"), "de\r\n" + plain);
 }
 
 // Nothing has been read yet right after an open or a new position: every
