@@ -44,7 +44,7 @@ int32_t CountCarriageReturnsBaseline(const char* at, size_t size) {
   return count;
 }
 
-#if !defined(__x86_64__) && !defined(__i386__)
+#if !defined(__x86_64__)
 int32_t CountCarriageReturnsAvx2(const char* at, size_t size) {
   return CountCarriageReturnsBaseline(at, size);  // never called: no AVX2 here
 }
