@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -46,7 +48,9 @@ constexpr const char* kFoldOutput = "BENCH.TXT";
 constexpr const char* kTrOutput = "TR.OUT";
 
 volatile sig_atomic_t stopRequested = 0;
-volatile pid_t runningGroup = 0;
+// The running child's process group, read by the signal handler: a pid
+// fits a sig_atomic_t on every system this runs on.
+volatile sig_atomic_t runningGroup = 0;
 
 // Ctrl-C or kill of the harness ends the running child too (our programs
 // ignore Ctrl-C, but not SIGTERM); the harness then cleans up and fails.
@@ -82,20 +86,23 @@ enum class Check { kParts, kFold, kNothingWritten };
 struct Job {
   std::string what;
   std::string peerName;
-  std::string program;  // whose peak memory the row shows
+  std::string floorName;  // empty: no floor for this job
+  std::string program;    // whose peak memory the row shows
   const Input* input = nullptr;
   std::string linkName;  // the input's name in each run's folder
   Command ours, peer;
+  Command floor;      // the least a program can do for the same bytes, from bench/
   Command reference;  // run once, untimed, for the identity check; empty argv: none
   Check check = Check::kNothingWritten;
   int64_t parts = 0;
-  double bar = 0;  // largest ratio that passes; 0: no bar on this row
+  double bar = 0;       // largest ratio to the peer that passes; 0: no bar on this row
+  double floorBar = 0;  // the same against the floor
   bool countsForMemory = true;
 };
 
 struct Row {
   const Job* job = nullptr;
-  std::vector<Measure> ours, peer;
+  std::vector<Measure> ours, peer, floor;
   std::string failure;
 };
 
@@ -123,13 +130,15 @@ int OpenOut(const std::string& folder, const std::string& name) {
 }
 
 // In the child: standard files, own process group (so a stop reaches a
-// whole pipeline), default signals, then exec.
+// whole pipeline), default signals and the signal mask from before the
+// fork, then exec.
 [[noreturn]] void ExecChild(const Command& command, const std::string& folder, int terminalIn,
-                            int terminalOut) {
+                            int terminalOut, const sigset_t& mask) {
   setpgid(0, 0);
   signal(SIGPIPE, SIG_DFL);
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
   int in = terminalIn >= 0 ? terminalIn : OpenIn(folder, command.stdinName);
   int out = terminalOut >= 0 ? terminalOut : OpenOut(folder, command.stdoutName);
   if (in < 0 || out < 0 || chdir(folder.c_str()) != 0) _exit(126);
@@ -171,6 +180,27 @@ int64_t PlayTerminal(int toChild, int fromChild) {
   return shown;
 }
 
+// Forks the child in its own process group. A stop that comes between the
+// fork and the note of the group would miss the child: the stop signals
+// wait until the note is made (the group is set on both sides, so it
+// stands before either goes on).
+pid_t StartChild(const Command& command, const std::string& folder, int terminalIn = -1,
+                 int terminalOut = -1) {
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stops, &before);
+  pid_t pid = fork();
+  if (pid == 0) ExecChild(command, folder, terminalIn, terminalOut, before);
+  if (pid > 0) {
+    setpgid(pid, pid);
+    runningGroup = pid;
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return pid;
+}
+
 // Runs the command in the folder as a whole process (fork to wait4) and
 // measures its wall time and peak memory (of it and its reaped children).
 Measure RunChild(const Command& command, const std::string& folder) {
@@ -179,12 +209,7 @@ Measure RunChild(const Command& command, const std::string& folder) {
   if (command.playTerminal && (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0))
     return m;
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) ExecChild(command, folder, toChild[0], fromChild[1]);
-  if (pid > 0) {
-    setpgid(pid, pid);
-    runningGroup = pid;
-  }
+  pid_t pid = StartChild(command, folder, toChild[0], fromChild[1]);
   if (command.playTerminal) {
     close(toChild[0]);
     close(fromChild[1]);
@@ -327,17 +352,25 @@ std::string MakeRunFolder(const std::string& jobFolder, const char* name, const 
   return folder;
 }
 
+enum class Side { kOurs, kPeer, kFloor };
+
 // Runs one round's turn and checks it; empty when all is well.
-std::string RunTurn(const Job& job, bool oursTurn, const std::string& folder,
+std::string RunTurn(const Job& job, Side side, const std::string& folder,
                     const std::string& reference, Row& row) {
-  Measure m = RunChild(oursTurn ? job.ours : job.peer, folder);
-  (oursTurn ? row.ours : row.peer).push_back(m);
+  const Command& command = side == Side::kOurs   ? job.ours
+                           : side == Side::kPeer ? job.peer
+                                                 : job.floor;
+  Measure m = RunChild(command, folder);
+  (side == Side::kOurs ? row.ours : side == Side::kPeer ? row.peer : row.floor).push_back(m);
   std::string problem;
   if (stopRequested) {
     problem = "stopped";
   } else if (m.exitCode != 0) {
-    problem = (oursTurn ? job.program : job.peerName) + " ended with " + std::to_string(m.exitCode);
-  } else if (oursTurn) {
+    const std::string& who = side == Side::kOurs   ? job.program
+                             : side == Side::kPeer ? job.peerName
+                                                   : job.floorName;
+    problem = who + " ended with " + std::to_string(m.exitCode);
+  } else if (side == Side::kOurs) {
     problem = CheckOurOutputs(job, folder, reference);
   }
   RemoveOutputs(folder, job.linkName);
@@ -349,19 +382,22 @@ Row RunJob(const Job& job, int rounds, const std::string& jobFolder) {
   row.job = &job;
   std::fprintf(stderr, "  %s vs %s, %.0f MB\n", job.what.c_str(), job.peerName.c_str(),
                static_cast<double>(job.input->bytes) / 1e6);
-  std::string ours = MakeRunFolder(jobFolder, "ours", job);
-  std::string peer = MakeRunFolder(jobFolder, "peer", job);
+  std::vector<std::pair<Side, std::string>> sides = {
+      {Side::kOurs, MakeRunFolder(jobFolder, "ours", job)},
+      {Side::kPeer, MakeRunFolder(jobFolder, "peer", job)}};
+  if (!job.floor.argv.empty())
+    sides.push_back({Side::kFloor, MakeRunFolder(jobFolder, "floor", job)});
   std::string reference = MakeRunFolder(jobFolder, "reference", job);
   if (!job.reference.argv.empty()) {
     Measure m = RunChild(job.reference, reference);
     if (m.exitCode != 0) row.failure = "the reference run ended with " + std::to_string(m.exitCode);
     SyncFolder(reference);
   }
-  // Who goes first changes every round, so neither always meets a warmer cache.
+  // Who goes first changes every round, so nobody always meets a warmer cache.
   for (int round = 0; round < rounds && row.failure.empty(); ++round) {
-    for (int turn = 0; turn < 2 && row.failure.empty(); ++turn) {
-      bool oursTurn = (round + turn) % 2 == 0;
-      row.failure = RunTurn(job, oursTurn, oursTurn ? ours : peer, reference, row);
+    for (size_t turn = 0; turn < sides.size() && row.failure.empty(); ++turn) {
+      const auto& [side, folder] = sides[(static_cast<size_t>(round) + turn) % sides.size()];
+      row.failure = RunTurn(job, side, folder, reference, row);
     }
   }
   std::error_code ignored;
@@ -568,33 +604,45 @@ void AddSplitJobs(std::vector<Job>& jobs, const Input& text, bool largest) {
           Shell("n=$(wc -l < big.txt); split -l $((n/" + std::to_string(asked) + ")) big.txt");
     }
     job.reference = SplitReference(plan.perPart);
+    job.floorName = "count, pread, look, write " + std::to_string(plan.parts);
+    job.floor = {
+        {FLOOR_SPLIT_PATH, kTextName, std::to_string(plan.parts), "BIG"}, "", "", {}, false};
     job.check = Check::kParts;
     job.parts = plan.parts;
-    job.bar = largest ? 0.8 : 0;
+    job.bar = largest ? (asked == 1 ? 0.8 : 0.75) : 0;
+    job.floorBar = largest ? 1.25 : 0;
     jobs.push_back(job);
   }
 }
 
-void AddCountJobs(std::vector<Job>& jobs, const Input& lfOnly, bool largest) {
+// `what` names the input; `bar` is against wc -l on the largest input.
+void AddCountJobs(std::vector<Job>& jobs, const Input& lfOnly, const char* what, double bar,
+                  bool withPlainLoop) {
   const Command peers[] = {{{"wc", "-l", kTextName}, "", "", {}, false},
                            {{READ_MEMCHR_PATH, kTextName}, "", "", {}, false}};
   const char* peerNames[] = {"wc -l", "read 8192 + memchr"};
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < (withPlainLoop ? 2 : 1); ++i) {
     Job job;
-    job.what = "count only (LF only)";
+    job.what = what;
     job.peerName = peerNames[i];
     job.program = "segmit";
     job.input = &lfOnly;
     job.linkName = kTextName;
     job.ours = {{SEGMIT_PATH, kTextName, "16"}, "", "", {}, false};
     job.peer = peers[i];
+    if (i == 0) {
+      job.floorName = "read 256 KiB + AVX2 count";
+      job.floor = {{FLOOR_COUNT_PATH, kTextName}, "", "", {}, false};
+      job.bar = bar;
+      job.floorBar = bar > 0 ? 1.25 : 0;
+    }
     job.check = Check::kNothingWritten;
-    job.bar = largest ? 1.0 : 0;
     jobs.push_back(job);
   }
 }
 
-Job MakeFoldJob(const Input& input, const std::string& table, double bar, const char* what) {
+Job MakeFoldJob(const Input& input, const std::string& table, double bar, double floorBar,
+                const char* what) {
   Job job;
   job.what = what;
   job.peerName = "tr";
@@ -604,8 +652,11 @@ Job MakeFoldJob(const Input& input, const std::string& table, double bar, const 
   job.ours = {{LOWFOLD_PATH, kFoldName}, "", "", {}, false};
   job.peer = Tr(table);
   job.reference = Tr(table);
+  job.floorName = "read 256 KiB + AVX2 fold + write";
+  job.floor = {{FLOOR_FOLD_PATH, kFoldName, kFoldOutput}, "", "", {}, false};
   job.check = Check::kFold;
   job.bar = bar;
+  job.floorBar = floorBar;
   return job;
 }
 
@@ -642,19 +693,34 @@ long MostMemory(const std::vector<Measure>& runs) {
   return most;
 }
 
+std::string Verdict(double ratio, double bar) {
+  if (bar == 0) return "";
+  return ratio <= bar ? "ok" : "MISSED";
+}
+
+// Our row with both ratios, then the floor's row under it.
 void PrintRow(const Row& row) {
   const Job& job = *row.job;
-  double ours = Median(row.ours), peer = Median(row.peer);
-  double ratio = peer > 0 ? ours / peer : 0;
-  char bar[16] = "";
-  if (job.bar > 0) std::snprintf(bar, sizeof bar, "<= %.2f", job.bar);
-  const char* verdict = !row.failure.empty() ? "FAILED"
-                        : job.bar == 0       ? ""
-                        : ratio <= job.bar   ? "ok"
-                                             : "MISSED";
-  std::printf("%-28s %-28s %7.0f %8.3f %8.3f %6.2f %8.1f  %-8s %s\n", job.what.c_str(),
-              job.peerName.c_str(), static_cast<double>(job.input->bytes) / 1e6, ours, peer, ratio,
-              static_cast<double>(MostMemory(row.ours)) / 1024, bar, verdict);
+  const double ours = Median(row.ours), peer = Median(row.peer), floor = Median(row.floor);
+  const double toPeer = peer > 0 ? ours / peer : 0;
+  const double toFloor = floor > 0 ? ours / floor : 0;
+  char bars[32] = "";
+  if (job.bar > 0) std::snprintf(bars, sizeof bars, "<=%.2f", job.bar);
+  if (job.floorBar > 0)
+    std::snprintf(bars + std::strlen(bars), sizeof bars - std::strlen(bars), " <=%.2f",
+                  job.floorBar);
+  std::string verdict = Verdict(toPeer, job.bar);
+  const std::string floorVerdict = Verdict(toFloor, job.floorBar);
+  if (!floorVerdict.empty()) verdict += (verdict.empty() ? "" : " ") + floorVerdict;
+  if (!row.failure.empty()) verdict = "FAILED";
+  char floorRatio[16] = "     -";
+  if (floor > 0) std::snprintf(floorRatio, sizeof floorRatio, "%6.2f", toFloor);
+  std::printf("%-30s %-30s %5.0f %7.3f %7.3f %6.2f %s %7.1f  %-12s %s\n", job.what.c_str(),
+              job.peerName.c_str(), static_cast<double>(job.input->bytes) / 1e6, ours, peer, toPeer,
+              floorRatio, static_cast<double>(MostMemory(row.ours)) / 1024, bars, verdict.c_str());
+  if (floor > 0)
+    std::printf("  %-28s %-30s %5s %7.3f %7s %6s %6s %7.1f\n", "floor", job.floorName.c_str(), "",
+                floor, "", "", "", static_cast<double>(MostMemory(row.floor)) / 1024);
 }
 
 // One line per program: its peak at the smallest and the largest size
@@ -680,8 +746,8 @@ void PrintMemoryLines(const std::vector<Row>& rows) {
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-  std::printf("\n%-28s %-28s %7s %8s %8s %6s %8s  %-8s %s\n", "job", "peer", "MB", "ours s",
-              "peer s", "ratio", "peak MiB", "bar", "verdict");
+  std::printf("\n%-30s %-30s %5s %7s %7s %6s %6s %7s  %-12s %s\n", "job", "peer", "MB", "ours s",
+              "peer s", "x peer", "xfloor", "peakMiB", "bars", "verdict");
   for (const Row& row : rows) PrintRow(row);
   std::printf("\n");
   PrintMemoryLines(rows);
@@ -690,6 +756,148 @@ void PrintTable(const std::vector<Row>& rows) {
     std::printf("live display: %lld bytes reached the terminal in the first run\n",
                 static_cast<long long>(row.ours.front().shownBytes));
   }
+}
+
+// An input cut short under a real run: another program truncates it while
+// the run reads it.
+
+// Starts the command, waits until `waitFor` shows in the folder, cuts the
+// input there to `cutTo` bytes and waits for the end. False when the run
+// ended before the cut.
+bool RunAndCut(const Command& command, const std::string& folder, const std::string& input,
+               const std::string& waitFor, int64_t cutTo, int& exitCode) {
+  pid_t pid = StartChild(command, folder);
+  if (pid < 0) return false;
+  bool cut = false;
+  int status = 0;
+  std::error_code ignored;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (fs::exists(folder + "/" + waitFor, ignored)) {
+      cut = truncate((folder + "/" + input).c_str(), static_cast<off_t>(cutTo)) == 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    usleep(100);
+  }
+  runningGroup = 0;
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return cut && exitCode != 0;  // one that ended well read everything before the cut
+}
+
+// True when the files read one after the other are the first bytes of `whole`.
+bool IsPrefixOf(const std::vector<std::string>& files, const std::string& whole) {
+  ChainReader left{files}, right{{whole}};
+  static std::vector<char> bufferA(1 << 20), bufferB(1 << 20);
+  for (;;) {
+    size_t na = ReadChain(left, bufferA.data(), bufferA.size());
+    if (left.failed) return false;
+    if (na == 0) return true;
+    size_t nb = ReadChain(right, bufferB.data(), na);
+    if (nb != na || std::memcmp(bufferA.data(), bufferB.data(), na) != 0) return false;
+  }
+}
+
+int64_t CountCarriageReturnsIn(const std::string& file) {
+  ChainReader chain{{file}};
+  static std::vector<char> buffer(1 << 20);
+  int64_t count = 0;
+  for (size_t n; (n = ReadChain(chain, buffer.data(), buffer.size())) > 0;)
+    count += std::count(buffer.begin(), buffer.begin() + static_cast<long>(n), '\r');
+  return count;
+}
+
+// The fatal report's address in what the program printed, or "".
+std::string ReportedAddress(const std::string& screenFile, const std::string& module) {
+  std::ifstream in(screenFile, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string report = "Error 62 occurred in module " + module + " at address ";
+  size_t at = text.find(report);
+  return at == std::string::npos ? "" : text.substr(at + report.size(), 9);
+}
+
+// segmit on a copy of the text, cut to half once part 2 is being written:
+// error 62 on channel 1, the parts before the current one complete, the
+// current one a prefix of its share, nothing after it.
+std::string CheckSegmitCut(const Input& text, const std::string& folder, std::string& seen) {
+  fs::create_directories(folder);
+  fs::copy_file(text.path, folder + "/" + kTextName, fs::copy_options::overwrite_existing);
+  const int64_t cutTo = text.bytes / 2;
+  int exitCode = -1;
+  Command command{{SEGMIT_PATH, kTextName, "16"}, "", "SCREEN.LOG", {}, false};
+  if (!RunAndCut(command, folder, kTextName, "BIG.002", cutTo, exitCode))
+    return "not caught: the run ended (" + std::to_string(exitCode) + ") before the cut";
+  if (exitCode != 255) return "ended with " + std::to_string(exitCode);
+  const std::string address = ReportedAddress(folder + "/SCREEN.LOG", "SEGMIT  ");
+  if (address.size() != 9 || address.substr(4) != ":0001") return "no error 62 on channel 1";
+  std::vector<std::string> parts;
+  for (const std::string& file : ListOutputs(folder, kTextName))
+    if (fs::path(file).filename().string().rfind("BIG.", 0) == 0) parts.push_back(file);
+  if (parts.empty() || parts.size() > 16) return std::to_string(parts.size()) + " parts";
+  if (!IsPrefixOf(parts, text.path)) return "the parts are not the start of the input";
+  const int64_t perPart = text.lines / 16;
+  for (size_t i = 0; i + 1 < parts.size(); ++i)
+    if (CountCarriageReturnsIn(parts[i]) != perPart)
+      return "part " + std::to_string(i + 1) + " is not complete";
+  int64_t written = 0;
+  for (const std::string& part : parts) written += static_cast<int64_t>(fs::file_size(part));
+  if (written > cutTo) return "more bytes written than the input kept";
+  seen = "error 62 at " + address + ", " + std::to_string(parts.size() - 1) +
+         " parts complete, part " + std::to_string(parts.size()) + " a prefix of its share (" +
+         std::to_string(fs::file_size(parts.back())) + " bytes), nothing after";
+  return "";
+}
+
+// lowfold on a copy of the code page 437 file, cut to half once the output
+// is there: error 62 on channel 1, the output a prefix of tr's.
+std::string CheckLowfoldCut(const Input& fold, const std::string& table, const std::string& folder,
+                            std::string& seen) {
+  fs::create_directories(folder);
+  fs::copy_file(fold.path, folder + "/" + kFoldName, fs::copy_options::overwrite_existing);
+  if (RunChild(Tr(table), folder).exitCode != 0) return "tr failed";
+  const int64_t cutTo = fold.bytes / 2;
+  int exitCode = -1;
+  Command command{{LOWFOLD_PATH, kFoldName}, "", "SCREEN.LOG", {}, false};
+  if (!RunAndCut(command, folder, kFoldName, kFoldOutput, cutTo, exitCode))
+    return "not caught: the run ended (" + std::to_string(exitCode) + ") before the cut";
+  if (exitCode != 255) return "ended with " + std::to_string(exitCode);
+  const std::string address = ReportedAddress(folder + "/SCREEN.LOG", "LOWFOLD ");
+  if (address.size() != 9 || address.substr(4) != ":0001") return "no error 62 on channel 1";
+  const std::string output = folder + "/" + kFoldOutput;
+  if (!IsPrefixOf({output}, folder + "/" + kTrOutput)) return "the output is not the start of tr's";
+  if (static_cast<int64_t>(fs::file_size(output)) > cutTo)
+    return "more bytes written than the input kept";
+  seen = "error 62 at " + address + ", the output a prefix of tr's (" +
+         std::to_string(fs::file_size(output)) + " of " + std::to_string(fold.bytes) + " bytes)";
+  return "";
+}
+
+// Both checks, a few tries each (a run may end before the cut comes);
+// false when one of them went wrong.
+bool PrintCutChecks(const Input& text, const Input& fold, const std::string& table,
+                    const std::string& folder) {
+  bool ok = true;
+  for (int program = 0; program < 2 && !stopRequested; ++program) {
+    std::string problem, seen;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::string where =
+          folder + "/cut" + std::to_string(program) + "-" + std::to_string(attempt);
+      problem = program == 0 ? CheckSegmitCut(text, where, seen)
+                             : CheckLowfoldCut(fold, table, where, seen);
+      std::error_code ignored;
+      fs::remove_all(where, ignored);
+      if (problem.rfind("not caught", 0) != 0) break;
+    }
+    const bool caught = problem.rfind("not caught", 0) != 0;
+    if (caught && !problem.empty()) ok = false;
+    std::printf("input cut to half under the run, %s: %s  %s\n",
+                program == 0 ? "segmit 16 parts" : "lowfold",
+                problem.empty() ? seen.c_str() : problem.c_str(),
+                problem.empty() ? "ok"
+                : caught        ? "FAILED"
+                                : "");
+  }
+  return ok;
 }
 
 struct Sizes {
@@ -713,8 +921,23 @@ int64_t LinesFor(int64_t bytes) {
   return std::max<int64_t>(lines, 16);
 }
 
+// The same bytes written 4 KiB at a time, as a pipe or a small-buffer tool
+// writes them: the page cache may then hold the file in small pages.
+bool CopyInSmallWrites(const Input& from, Input& to) {
+  to = {from.path + ".4k", from.bytes, from.lines, from.nominal};
+  int in = open(from.path.c_str(), O_RDONLY | O_CLOEXEC);
+  int out = open(to.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = in >= 0 && out >= 0;
+  static char block[4096];
+  for (ssize_t n; ok && (n = read(in, block, sizeof block)) > 0;)
+    ok = WriteAll(out, std::string_view(block, static_cast<size_t>(n)));
+  if (in >= 0) close(in);
+  if (out >= 0 && close(out) != 0) ok = false;
+  return ok;
+}
+
 bool GenerateInputs(const std::string& folder, const Sizes& sizes, std::vector<Input>& text,
-                    std::vector<Input>& lfOnly, std::vector<Input>& fold) {
+                    std::vector<Input>& lfOnly, Input& smallWrites, std::vector<Input>& fold) {
   for (int64_t bytes : sizes.text) {
     std::string stem = folder + "/text" + std::to_string(bytes);
     Input crlf{stem + ".crlf", bytes, LinesFor(bytes), bytes};
@@ -727,6 +950,7 @@ bool GenerateInputs(const std::string& folder, const Sizes& sizes, std::vector<I
     std::fprintf(stderr, "  text %lld bytes, %lld lines (and an LF-only copy)\n",
                  static_cast<long long>(crlf.bytes), static_cast<long long>(crlf.lines));
   }
+  if (!CopyInSmallWrites(lfOnly.back(), smallWrites)) return false;
   for (int64_t bytes : sizes.fold) {
     Input input{folder + "/fold" + std::to_string(bytes) + ".doc", bytes, 0, bytes};
     int64_t high = 0;
@@ -741,15 +965,22 @@ bool GenerateInputs(const std::string& folder, const Sizes& sizes, std::vector<I
 }
 
 std::vector<Job> MakeJobs(const std::vector<Input>& text, const std::vector<Input>& lfOnly,
-                          const std::vector<Input>& fold, const std::string& table) {
+                          const Input& smallWrites, const std::vector<Input>& fold,
+                          const std::string& table) {
   std::vector<Job> jobs;
   for (size_t i = 0; i < text.size(); ++i) AddSplitJobs(jobs, text[i], i + 1 == text.size());
-  for (size_t i = 0; i < lfOnly.size(); ++i) AddCountJobs(jobs, lfOnly[i], i + 1 == lfOnly.size());
-  for (size_t i = 0; i < fold.size(); ++i)
-    jobs.push_back(MakeFoldJob(fold[i], table, i + 1 == fold.size() ? 0.6 : 0, "fold"));
+  for (size_t i = 0; i < lfOnly.size(); ++i) {
+    const bool largest = i + 1 == lfOnly.size();
+    AddCountJobs(jobs, lfOnly[i], "count only (LF only)", largest ? 0.9 : 0, true);
+  }
+  AddCountJobs(jobs, smallWrites, "count, written 4 KiB a time", 1.0, false);
+  for (size_t i = 0; i < fold.size(); ++i) {
+    const bool largest = i + 1 == fold.size();
+    jobs.push_back(MakeFoldJob(fold[i], table, largest ? 0.35 : 0, largest ? 1.3 : 0, "fold"));
+  }
   // The largest input for lowfold too, for its peak memory (plain text:
   // tr's fold changes nothing there).
-  jobs.push_back(MakeFoldJob(text.back(), table, 0, "fold (plain text)"));
+  jobs.push_back(MakeFoldJob(text.back(), table, 0, 0, "fold (plain text)"));
   jobs.push_back(MakeTerminalJob(text.back()));
   return jobs;
 }
@@ -778,12 +1009,14 @@ void CleanFolder(const std::string& folder, bool madeHere) {
 int RunBenchmark(const std::string& folder, bool quick) {
   Sizes sizes = ChooseSizes(quick);
   std::vector<Input> text, lfOnly, fold;
+  Input smallWrites;
   std::fprintf(stderr, "generating inputs\n");
-  if (!GenerateInputs(folder, sizes, text, lfOnly, fold)) {
+  if (!GenerateInputs(folder, sizes, text, lfOnly, smallWrites, fold)) {
     std::fprintf(stderr, "cannot write the input files\n");
     return 1;
   }
-  const std::vector<Job> jobs = MakeJobs(text, lfOnly, fold, MakeTrTable());
+  const std::string table = MakeTrTable();
+  const std::vector<Job> jobs = MakeJobs(text, lfOnly, smallWrites, fold, table);
   std::vector<Row> rows;
   std::fprintf(stderr, "running (%d rounds, %d for 10 MB files)\n", sizes.rounds,
                sizes.smallRounds);
@@ -791,10 +1024,11 @@ int RunBenchmark(const std::string& folder, bool quick) {
     int rounds = jobs[i].input->nominal <= 10'000'000 ? sizes.smallRounds : sizes.rounds;
     rows.push_back(RunJob(jobs[i], rounds, folder + "/job" + std::to_string(i)));
   }
-  std::printf("medians of %d rounds (%d for 10 MB), ours and the peer alternately\n", sizes.rounds,
-              sizes.smallRounds);
+  std::printf("medians of %d rounds (%d for 10 MB), ours, the peer and the floor in turn\n",
+              sizes.rounds, sizes.smallRounds);
   PrintTable(rows);
   int result = stopRequested ? 1 : 0;
+  if (!stopRequested && !PrintCutChecks(text.back(), fold.back(), table, folder)) result = 1;
   for (const Row& row : rows) {
     if (row.failure.empty()) continue;
     std::printf("FAILED: %s vs %s, %lld bytes: %s\n", row.job->what.c_str(),

@@ -1,6 +1,8 @@
 #include "common/channels.h"
 
 #include <array>
+#include <cstdlib>
+#include <new>
 
 #include "common/dos_errors.h"
 #include "platform/host_files.h"
@@ -56,21 +58,33 @@ bool IsOpenElsewhere(uint64_t device, uint64_t inode, FileMode mode) {
   return false;
 }
 
+void FreeBuffer::operator()(char* bytes) const {
+  std::free(bytes);
+}
+
+Buffer NewBuffer(size_t size) {
+  constexpr size_t kPage = 4096;
+  void* bytes = std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage);
+  if (bytes == nullptr) throw std::bad_alloc();
+  return Buffer(static_cast<char*>(bytes));
+}
+
 int WriteOut(Channel& file, const char* bytes, size_t count) {
   if (int number = EmptyOnce(file)) return number;
-  for (;;) {
+  while (count > 0) {
     size_t stored = 0;
     if (int error = Host().Write(file.handle, bytes, count, stored))
       return WriteErrorNumber(error, file.characterDevice);
     file.start += static_cast<int64_t>(stored);
-    if (stored == count) return 0;
-    // A regular file that takes less is full; a device or pipe may take its
-    // bytes in parts, but one that takes none has failed.
-    if (file.regular) return 61;
-    if (stored == 0) return 25;
+    // A write that stores less is not yet a full disk: writing the rest
+    // tells why (a full disk then fails with its own error). One that
+    // stores nothing and names no error leaves nothing to ask: a regular
+    // file is full then, as DOS would say; a device or pipe has failed.
+    if (stored == 0) return file.regular ? 61 : 25;
     bytes += stored;
     count -= stored;
   }
+  return 0;
 }
 
 int ReleaseChannel(int channel) {

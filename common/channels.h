@@ -18,20 +18,33 @@ constexpr int kLastChannel = 255;
 // while positions, the moment old contents go, and straight writes of long
 // texts behave as with the small buffer.
 constexpr size_t kBufferSize = 64 * 1024;
-// Line input takes views of the host's read-ahead this large: a run of
-// plain lines goes out in writes of about this size.
+// Line input and block views read this much at a time into a buffer of
+// their own, where the lines are scanned and from where a run of plain
+// lines goes out: one kernel copy in, one out.
 constexpr size_t kReadAheadSize = 1024 * 1024;
+
+// Buffers start on a page, as the kernel copies best.
+struct FreeBuffer {
+  void operator()(char* bytes) const;
+};
+using Buffer = std::unique_ptr<char[], FreeBuffer>;
+Buffer NewBuffer(size_t size);
 
 struct Channel {
   FileMode mode = FileMode::kLineInput;
   int handle = -1;
   uint64_t device = 0;  // the host file's identity, to refuse a second opening
   uint64_t inode = 0;
-  std::unique_ptr<char[]> buffer;  // output: kBufferSize bytes
-  const char* data = nullptr;      // line input: the read-ahead, a view of the host's
+  // Output: kBufferSize bytes; line input (from the open) and block views
+  // (from the first): the read-ahead, kReadAheadSize bytes.
+  Buffer buffer;
   size_t fill = 0;
   size_t index = 0;
-  int64_t start = 0;       // line input: file offset of data[0]; output: bytes stored
+  // Line input and block views: file offset of buffer[0]; output: bytes stored.
+  int64_t start = 0;
+  // Line input: the length the file had at the open, or as far as reads
+  // have found it since; a read that finds less means it was cut short.
+  int64_t length = 0;
   bool dataEnded = false;  // line input: physical end or the first 1Ah reached
   bool emptied = false;    // output: old contents discarded (nothing to discard on a device)
   bool regular = true;     // a regular file, not a device or pipe

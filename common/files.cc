@@ -1,5 +1,6 @@
 #include "common/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -12,7 +13,6 @@
 #include "common/host_lookup.h"
 #include "common/line_io.h"
 #include "platform/host_files.h"
-#include "platform/screen.h"
 
 namespace common {
 
@@ -148,7 +148,11 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   record->characterDevice = status.isCharacterDevice;
   // Nothing to discard in a file made just now, or on a device.
   record->emptied = !status.isRegular || mode == FileMode::kNewOutput;
-  if (IsOutputMode(mode)) record->buffer.reset(new char[kBufferSize]);
+  // What a pipe or device will deliver is not known: only a regular file
+  // promises a length.
+  record->length = status.isRegular ? status.size : 0;
+  if (IsOutputMode(mode)) record->buffer = NewBuffer(kBufferSize);
+  if (mode == FileMode::kLineInput) record->buffer = NewBuffer(kReadAheadSize);
   AttachChannel(channel, std::move(record));
 }
 
@@ -226,21 +230,51 @@ void ReadBlock(int channel, int32_t position, std::string& buffer) {
       FailChannel(channel, SeekErrorNumber(error), op);
     file.hostOffset = offset;
   }
-  // Served from the host's read-ahead: one copy, as a read would make.
+  // Straight into the caller's text; a pipe or device may take more than
+  // one read to fill it.
   size_t total = 0;
   while (total < buffer.size()) {
-    const char* bytes = nullptr;
     size_t got = 0;
-    int error = Host().View(file.handle, buffer.size() - total, bytes, got);
-    platform::KeepScreenCurrent();
+    int error = Host().Read(file.handle, buffer.data() + total, buffer.size() - total, got);
     if (error != 0) FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
     if (got == 0) break;
-    std::memcpy(buffer.data() + total, bytes, got);
     total += got;
   }
   file.hostOffset = file.blockOffset = offset + static_cast<int64_t>(total);
   file.blockAtEnd = total < buffer.size();
   if (file.blockAtEnd) std::memset(buffer.data() + total, 0, buffer.size() - total);
+}
+
+std::string_view ViewBlock(int channel, int32_t position, int32_t most) {
+  constexpr FailedOp op = FailedOp::kReadBlock;
+  Channel& file = UseChannel(channel, op);
+  if (position <= 0) FailChannel(channel, 63, op);
+  if (file.mode != FileMode::kBlock) FailChannel(channel, 54, op);
+  if (most <= 0) return {};
+  if (!file.buffer) file.buffer = NewBuffer(kReadAheadSize);
+  const int64_t offset = position - 1;
+  if (offset < file.start || offset >= file.start + static_cast<int64_t>(file.fill)) {
+    if (offset != file.hostOffset) {
+      if (int error = Host().Seek(file.handle, offset))
+        FailChannel(channel, SeekErrorNumber(error), op);
+      file.hostOffset = offset;
+    }
+    file.start = offset;
+    file.fill = 0;
+    size_t got = 0;
+    int error = Host().Read(file.handle, file.buffer.get(), kReadAheadSize, got);
+    if (error != 0) FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
+    file.hostOffset += static_cast<int64_t>(got);
+    // The caller asked for bytes that are not there: the file is shorter
+    // than the caller was told.
+    if (got == 0) FailChannel(channel, 62, op);
+    file.fill = got;
+  }
+  const size_t at = static_cast<size_t>(offset - file.start);
+  const size_t count = std::min(file.fill - at, static_cast<size_t>(most));
+  file.blockOffset = offset + static_cast<int64_t>(count);
+  file.blockAtEnd = false;
+  return {file.buffer.get() + at, count};
 }
 
 void CloseFiles(std::initializer_list<int> channelList) {

@@ -41,6 +41,13 @@ int32_t FileLength(int channel);
 // short read fills the rest with 00h and makes AtEnd true.
 void ReadBlock(int channel, int32_t position, std::string& buffer);
 
+// Up to `most` bytes from the 1-based position on, where the channel read
+// them, without a copy; at least one when `most` is above 0. The position
+// then stands after them. For a caller that knows the file's length:
+// asking for bytes past the end is error 62. Valid until the next call on
+// the channel.
+std::string_view ViewBlock(int channel, int32_t position, int32_t most);
+
 // Closes the channels named (those not open are skipped); an empty list
 // closes every file.
 void CloseFiles(std::initializer_list<int> channels);

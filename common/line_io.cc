@@ -9,7 +9,6 @@
 #include "common/line_scan.h"
 #include "common/text.h"
 #include "platform/host_files.h"
-#include "platform/screen.h"
 
 namespace common {
 
@@ -24,23 +23,42 @@ constexpr size_t kLongestLine = static_cast<size_t>(kMaxTextLength);
 
 // Line input.
 
-bool Refill(int channel, Channel& file, FailedOp op) {
-  if (file.dataEnded) return false;
-  file.start += static_cast<int64_t>(file.fill);
-  file.index = file.fill = 0;
-  const char* bytes = nullptr;
+// The first 1Ah: the data ends where it stands, nothing from it on is
+// delivered.
+void EndDataAtMark(Channel& file) {
+  file.fill = file.index;
+  file.dataEnded = true;
+}
+
+// Reads on after the bytes not yet delivered, which move to the front of
+// the buffer first (nothing moves when all were delivered). False when
+// nothing is left to deliver.
+bool ReadMore(int channel, Channel& file, FailedOp op) {
+  if (file.dataEnded) return file.index < file.fill;
+  char* data = file.buffer.get();
+  const size_t kept = file.fill - file.index;
+  if (kept > 0 && file.index > 0) std::memmove(data, data + file.index, kept);
+  file.start += static_cast<int64_t>(file.index);
+  file.index = 0;
+  file.fill = kept;
+  const int64_t readAt = file.start + static_cast<int64_t>(kept);
   size_t got = 0;
-  int error = Host().View(file.handle, kReadAheadSize, bytes, got);
-  platform::KeepScreenCurrent();
-  if (error != 0) FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
-  if (const void* mark = got > 0 ? std::memchr(bytes, kEndMark, got) : nullptr) {
-    got = static_cast<size_t>(static_cast<const char*>(mark) - bytes);
-    file.dataEnded = true;  // nothing from the first 1Ah on is delivered
+  if (int error = Host().Read(file.handle, data + kept, kReadAheadSize - kept, got))
+    FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
+  if (got == 0) {
+    // Nothing where the file's length promised more: another program cut
+    // it short under the run. Its bytes are gone; the run must not end as
+    // if the file had ended there. What was read before still goes out.
+    if (readAt < file.length) {
+      if (kept == 0) FailChannel(channel, 62, op);
+      return true;
+    }
+    file.dataEnded = true;
+    return kept > 0;
   }
-  if (got == 0) file.dataEnded = true;
-  file.data = bytes;
-  file.fill = got;
-  return got > 0;
+  file.fill = kept + got;
+  file.length = std::max(file.length, readAt + static_cast<int64_t>(got));
+  return true;
 }
 
 inline void AppendToLine(int channel, std::string& line, const char* bytes, size_t count) {
@@ -48,18 +66,19 @@ inline void AppendToLine(int channel, std::string& line, const char* bytes, size
   line.append(bytes, count);
 }
 
-// The common line, taken in one go: a run without LF or NUL that ends in a
-// CR, with the byte after the CR inside the read-ahead too. Anything else
+// The common line, taken in one go: a run without LF, NUL or 1Ah that ends
+// in a CR, with the byte after the CR inside the read-ahead too. Anything else
 // is left untouched for the byte-by-byte rules.
 inline bool ReadLineInView(Channel& file, std::string& line) {
-  const char* run = file.data + file.index;
-  const char* end = file.data + file.fill;
+  const char* data = file.buffer.get();
+  const char* run = data + file.index;
+  const char* end = data + file.fill;
   const char* cr = FindRunStop(run, end);
-  if (end - cr < 2 || *cr != kCr) return false;  // no pointer past end, nor on a null view
+  if (end - cr < 2 || *cr != kCr) return false;
   const size_t length = static_cast<size_t>(cr - run);
   if (length > kLongestLine) return false;  // reported by the rules
   line.assign(run, length);
-  file.index = static_cast<size_t>(cr + 1 - file.data) + (cr[1] == kLf ? 1 : 0);
+  file.index = static_cast<size_t>(cr + 1 - data) + (cr[1] == kLf ? 1 : 0);
   return true;
 }
 
@@ -72,15 +91,11 @@ void WriteBuffer(int channel, Channel& file) {
     FailChannel(channel, number, FailedOp::kWriteLine);
 }
 
-// The bytes into the buffer, written out whenever it fills; `change`, if
-// given, rewrites them there on their way.
-void Put(int channel, Channel& file, const char* bytes, size_t count,
-         void (*change)(char*, size_t) = nullptr) {
+// The bytes into the buffer, written out whenever it fills.
+void Put(int channel, Channel& file, const char* bytes, size_t count) {
   while (count > 0) {
     size_t part = std::min(count, kBufferSize - file.fill);
-    char* to = file.buffer.get() + file.fill;
-    std::memcpy(to, bytes, part);
-    if (change != nullptr) change(to, part);
+    std::memcpy(file.buffer.get() + file.fill, bytes, part);
     file.fill += part;
     bytes += part;
     count -= part;
@@ -99,13 +114,15 @@ void PutRun(int channel, Channel& file, const char* bytes, size_t count) {
 }  // namespace
 
 bool HasLineByte(int channel, Channel& file, FailedOp op) {
-  return file.index < file.fill || Refill(channel, file, op);
+  if (file.index == file.fill && !ReadMore(channel, file, op)) return false;
+  if (file.buffer[file.index] != kEndMark) return true;
+  EndDataAtMark(file);
+  return false;
 }
 
 void DropReadAhead(Channel& file, int64_t offset) {
   file.start = offset;
   file.index = file.fill = 0;
-  file.data = nullptr;
   file.dataEnded = false;
 }
 
@@ -118,14 +135,19 @@ void ReadLine(int channel, std::string& line) {
   if (!HasLineByte(channel, file, op)) FailChannel(channel, 62, op);
   bool afterLf = false;  // a CR right after stored LFs is stored too
   while (HasLineByte(channel, file, op)) {
-    const char* run = file.data + file.index;
-    const char* p = FindRunStop(run, file.data + file.fill);
+    const char* data = file.buffer.get();
+    const char* run = data + file.index;
+    const char* p = FindRunStop(run, data + file.fill);
     if (p != run) {
       AppendToLine(channel, line, run, static_cast<size_t>(p - run));
       afterLf = false;
     }
-    file.index = static_cast<size_t>(p - file.data);
+    file.index = static_cast<size_t>(p - data);
     if (file.index == file.fill) continue;
+    if (*p == kEndMark) {
+      EndDataAtMark(file);  // it ends the line too
+      return;
+    }
     ++file.index;
     if (*p == kLf) {
       AppendToLine(channel, line, p, 1);
@@ -133,7 +155,7 @@ void ReadLine(int channel, std::string& line) {
     } else if (*p == kCr) {
       if (!afterLf) {
         // CR ends the line; one LF right after it belongs to the line end.
-        if (HasLineByte(channel, file, op) && file.data[file.index] == kLf) ++file.index;
+        if (HasLineByte(channel, file, op) && file.buffer[file.index] == kLf) ++file.index;
         return;
       }
       AppendToLine(channel, line, p, 1);
@@ -172,17 +194,22 @@ int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, siz
   Channel& out = UseChannel(to, FailedOp::kWriteLine);
   if (!IsOutputMode(out.mode)) FailChannel(to, 54, FailedOp::kWriteLine);
   if (most <= 0 || !HasLineByte(from, in, FailedOp::kReadLine)) return 0;
-  const char* run = in.data + in.index;
+  // Little left of the read-ahead (the scan leaves the last line begun
+  // and a few dozen bytes): read on behind it, so that a run goes on
+  // across reads instead of a line or two in between going by the byte
+  // rules and out in writes of their own. Not from a pipe or device,
+  // where a read may wait for bytes not yet sent.
+  if (in.regular && in.fill - in.index < kLongestLine + 64) ReadMore(from, in, FailedOp::kReadLine);
+  char* run = in.buffer.get() + in.index;
   const char* runEnd = run;
-  int32_t lines = ScanPlainLines(run, in.data + in.fill, most, kLongestLine, runEnd);
+  int32_t lines = ScanPlainLines(run, in.buffer.get() + in.fill, most, kLongestLine, runEnd);
   if (lines == 0) return 0;
   const size_t count = static_cast<size_t>(runEnd - run);
   in.index += count;  // taken before the write: a failing write ends the run anyway
-  if (change != nullptr) {
-    Put(to, out, run, count, change);
-  } else {
-    PutRun(to, out, run, count);
-  }
+  // Changed where it was read: those bytes are delivered, and are never
+  // looked at again (a new position reads them afresh).
+  if (change != nullptr) change(run, count);
+  PutRun(to, out, run, count);
   return lines;
 }
 

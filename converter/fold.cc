@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/processor.h"
+#include "converter/fold_ranges.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,22 +14,6 @@
 namespace converter {
 
 namespace {
-
-struct FoldRange {
-  uint8_t first;
-  uint8_t last;
-  char written;
-};
-
-// Everything not named here becomes "+".
-constexpr FoldRange kFoldRanges[] = {
-    {0xB0, 0xB3, '|'},  // shades, single vertical line
-    {0xBA, 0xBA, '|'},  // double vertical line
-    {0xC4, 0xC4, '-'},  // single horizontal line
-    {0xCD, 0xCD, '='},  // double horizontal line
-    {0xDB, 0xDE, '|'},  // full, lower, left and right blocks
-    {0xF0, 0xF0, '='},  // identity sign
-};
 
 constexpr std::array<char, 128> MakeFoldTable() {
   std::array<char, 128> table{};
@@ -51,6 +38,7 @@ inline void FoldByte(char& c) {
 #if defined(__SSE2__)
 // FFh in each lane whose byte lies in first..last (unsigned).
 inline __m128i InRange(__m128i v, uint8_t first, uint8_t last) {
+  if (first == last) return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(first)));
   const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(first)));
   const __m128i width = _mm_set1_epi8(static_cast<char>(last - first));
   return _mm_cmpeq_epi8(_mm_min_epu8(offset, width), offset);
@@ -82,6 +70,11 @@ void FoldHighChars(std::string& line) {
 }
 
 void FoldHighBytes(char* bytes, size_t size) {
+  if (size >= 32 && common::HasAvx2()) return FoldHighBytesAvx2(bytes, size);
+  FoldHighBytesBaseline(bytes, size);
+}
+
+void FoldHighBytesBaseline(char* bytes, size_t size) {
   // Straight over the caller's bytes, no copy, no allocation. Sixteen
   // (or eight) bytes with no high bit among them are passed over at once:
   // most text is mostly 7-bit. The folds are branch-free because a mixed
@@ -104,5 +97,11 @@ void FoldHighBytes(char* bytes, size_t size) {
   }
   for (; i < size; ++i) FoldByte(bytes[i]);
 }
+
+#if !defined(__x86_64__)
+void FoldHighBytesAvx2(char* bytes, size_t size) {
+  FoldHighBytesBaseline(bytes, size);  // never called: no AVX2 here
+}
+#endif
 
 }  // namespace converter

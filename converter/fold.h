@@ -12,5 +12,9 @@ namespace converter {
 void FoldHighChars(std::string& line);
 // The same over bytes in place; CR and LF stay, like every byte below 80h.
 void FoldHighBytes(char* bytes, size_t size);
+// The same with SSE2 alone and with AVX2 (for common::HasAvx2() only, and
+// at least 32 bytes); the one above chooses. Apart for tests.
+void FoldHighBytesBaseline(char* bytes, size_t size);
+void FoldHighBytesAvx2(char* bytes, size_t size);
 
 }  // namespace converter

@@ -1,11 +1,15 @@
 // The fold over arbitrary lines: same length, same storage, only 7-bit bytes
-// out, 7-bit bytes untouched and every high byte as the shape table says.
+// out, 7-bit bytes untouched and every high byte as the shape table says;
+// the baseline and the AVX2 fold on their own must say the same. The input's
+// first byte shifts the line in memory, so every alignment is reached.
 #include "converter/fold.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "common/processor.h"
 
 namespace {
 
@@ -44,6 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     if (static_cast<uint8_t>(line[i]) >= 0x80) Fail("a high byte is left", i);
     if (line[i] != Folded(data[i])) Fail("the byte differs from the table", i);
+  }
+  const size_t shift = size > 0 ? data[0] % 32 : 0;
+  std::string shifted =
+      std::string(shift, ' ') + std::string(reinterpret_cast<const char*>(data), size);
+  converter::FoldHighBytesBaseline(shifted.data() + shift, size);
+  if (shifted.compare(shift, size, line) != 0) Fail("the baseline fold differs", 0);
+  if (common::HasAvx2() && size >= 32) {
+    shifted = std::string(shift, ' ') + std::string(reinterpret_cast<const char*>(data), size);
+    converter::FoldHighBytesAvx2(shifted.data() + shift, size);
+    if (shifted.compare(shift, size, line) != 0) Fail("the AVX2 fold differs", 0);
   }
   return 0;
 }

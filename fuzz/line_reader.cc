@@ -3,7 +3,8 @@
 // every position after a line, and the fatal end of an overlong line must
 // agree with a small splitter written from the line rules alone. A second
 // pass copies the file as the programs do, runs of plain lines in one go
-// and the rest line by line, and the copy must hold the same lines.
+// and the rest line by line, and the copy must hold the same lines. The
+// AVX2 scans and the baseline must agree on the raw bytes.
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +17,8 @@
 
 #include "common/console.h"
 #include "common/files.h"
+#include "common/line_scan.h"
+#include "common/processor.h"
 #include "common/program_end.h"
 #include "common/text.h"
 #include "platform/process.h"
@@ -142,6 +145,27 @@ void CheckCopyInRuns(const Expected& expected, int32_t most) {
   if (ReadOutput() != want) Fail("the copy in runs differs from the lines", 0);
 }
 
+// The AVX2 scans must find what the baseline finds, from every start in
+// the first 64 bytes and with a cap from the input's first byte.
+void CheckScansAgree(const char* data, size_t size) {
+  if (!common::HasAvx2()) return;
+  const char* end = data + size;
+  const int32_t most = size > 0 ? static_cast<uint8_t>(data[0]) % 8 + 1 : 1;
+  for (size_t from = 0; from < 64 && from <= size; ++from) {
+    const char* p = data + from;
+    if (common::FindRunStopAvx2(p, end) != common::FindRunStopBaseline(p, end))
+      Fail("the run stops differ between AVX2 and baseline", from);
+    for (int32_t cap : {most, INT32_MAX}) {
+      const char* wideEnd = nullptr;
+      const char* baseEnd = nullptr;
+      if (common::ScanPlainLinesAvx2(p, end, cap, common::kMaxTextLength, wideEnd) !=
+              common::ScanPlainLinesBaseline(p, end, cap, common::kMaxTextLength, baseEnd) ||
+          wideEnd != baseEnd)
+        Fail("the plain-line scans differ between AVX2 and baseline", from);
+    }
+  }
+}
+
 void CheckLine(const Expected& expected, size_t index, const std::string& line) {
   if (index >= expected.lines.size()) Fail("a line more than the rules give", index);
   if (line != expected.lines[index]) Fail("line text differs", index);
@@ -162,6 +186,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CheckScansAgree(reinterpret_cast<const char*>(data), size);
   Expected expected = SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
   WriteHostFile(data, size);
   consoleOut.clear();

@@ -155,7 +155,7 @@ void ExitAtOnce(std::string_view lastBytes, int code) {
     s.exitHook(code);
     std::abort();  // a hook must not return
   }
-  if (!s.stdoutRedirected) RestoreTerminalInSignal();
+  if (!s.stdoutRedirected) AbandonTerminal();
   _exit(code);
 }
 

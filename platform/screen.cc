@@ -197,6 +197,4 @@ int FirstUsedRow() {
   return State().firstUsedRow;
 }
 
-void KeepScreenCurrent() {}
-
 }  // namespace platform

@@ -74,8 +74,4 @@ int TakeScrolledLines(int& bottom);
 // scrolls of its region: where the program's own text begins.
 int FirstUsedRow();
 
-// Does nothing: the terminal mirror pulls the screen at its own batches
-// (terminal.h). Kept only until the last callers are gone.
-void KeepScreenCurrent();
-
 }  // namespace platform

@@ -63,7 +63,7 @@ struct EndBytes {
 EndBytes endBytes[2];
 volatile sig_atomic_t liveEnd = -1;  // -1 while nothing is drawn live
 
-constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGBUS, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
+constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 
 sigset_t HandledSignals() {
   sigset_t set;
@@ -121,7 +121,7 @@ void LeaveTerminalInSignal() {
   }
 }
 
-// SIGTERM, SIGHUP, SIGBUS: the run ends at once, as users expect of kill,
+// SIGTERM, SIGHUP: the run ends at once, as users expect of kill,
 // but with the terminal mode back and the cursor below the run's rows.
 void OnEnd(int signalNumber) {
   PutModeBackInSignal();
@@ -642,10 +642,9 @@ void InstallSignalHandlers() {
     int signalNumber;
     void (*handler)(int);
   };
-  // SIGBUS: another program cut the input short under a mapped window.
-  const Handler handlers[] = {{SIGTERM, OnEnd},      {SIGHUP, OnEnd},     {SIGBUS, OnEnd},
-                              {SIGTSTP, OnStop},     {SIGTTIN, OnStop},   {SIGTTOU, OnStop},
-                              {SIGCONT, OnContinue}, {SIGWINCH, OnResize}};
+  const Handler handlers[] = {{SIGTERM, OnEnd},    {SIGHUP, OnEnd},   {SIGTSTP, OnStop},
+                              {SIGTTIN, OnStop},   {SIGTTOU, OnStop}, {SIGCONT, OnContinue},
+                              {SIGWINCH, OnResize}};
   for (const Handler& h : handlers) {
     // Asked first, so a signal the caller ignored (nohup) stays ignored
     // without a moment of being handled.

@@ -58,6 +58,10 @@ void OpenTestTerminal(int fd, int64_t (*clock)());
 // text instead. Safe to call twice.
 void CloseTerminal();
 
+// For a run with no memory left: the terminal's mode goes back and the
+// cursor below the run's rows, without a last draw (which would allocate).
+void AbandonTerminal();
+
 // True when the process has a controlling terminal and is in its foreground
 // process group: only then may it wait for a key or change the terminal mode.
 bool InForeground();

@@ -1,9 +1,11 @@
 #include <cstring>
 #if defined(__SSE2__)
-#include <immintrin.h>
+#include <emmintrin.h>
 #endif
 
 #include "common/files.h"
+#include "common/processor.h"
+#include "platform/terminal.h"
 #include "splitter/segmit.h"
 
 namespace splitter {
@@ -11,41 +13,13 @@ namespace splitter {
 namespace {
 
 constexpr int kInputChannel = 1;
-constexpr int32_t kBlockSize = 8192;
-
-#if defined(__SSE2__)
-// Thirty-two bytes per compare where the processor has AVX2; the count of
-// a gigabyte file is bound by how fast its bytes are looked at.
-__attribute__((target("avx2"))) int32_t CountWide(const char*& at, const char* end) {
-  int32_t count = 0;
-  const __m256i cr = _mm256_set1_epi8('\r');
-  while (end - at >= 32) {
-    __m256i lanes = _mm256_setzero_si256();
-    for (int i = 0; i < 255 && end - at >= 32; ++i, at += 32) {
-      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(bytes, cr));
-    }
-    __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
-    __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-    count += _mm_cvtsi128_si32(half) + _mm_extract_epi16(half, 4);
-  }
-  return count;
-}
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-#endif
 
 }  // namespace
 
-int32_t CountCarriageReturns(std::string_view block) {
+int32_t CountCarriageReturnsBaseline(const char* at, size_t size) {
   int32_t count = 0;
-  const char* at = block.data();
-  const char* end = at + block.size();
+  const char* end = at + size;
 #if defined(__SSE2__)
-  if (HasAvx2()) count += CountWide(at, end);
   // Sixteen bytes per compare, the hits summed in byte lanes: no call and no
   // branch per carriage return, which matters in files of short lines, and
   // no bit count, which the baseline x86-64 lacks as an instruction.
@@ -70,22 +44,32 @@ int32_t CountCarriageReturns(std::string_view block) {
   return count;
 }
 
+#if !defined(__x86_64__)
+int32_t CountCarriageReturnsAvx2(const char* at, size_t size) {
+  return CountCarriageReturnsBaseline(at, size);  // never called: no AVX2 here
+}
+#endif
+
+int32_t CountCarriageReturns(std::string_view block) {
+  if (common::HasAvx2()) return CountCarriageReturnsAvx2(block.data(), block.size());
+  return CountCarriageReturnsBaseline(block.data(), block.size());
+}
+
 int32_t CountLines(const std::string& fileName) {
   common::OpenFile(fileName, kInputChannel, common::FileMode::kBlock);
-  int32_t length = common::FileLength(kInputChannel);
-  // One buffer for the whole scan; only the last block is cut to what is left.
-  std::string block(static_cast<size_t>(length < kBlockSize ? length : kBlockSize), '\0');
+  // The count is the one long stretch without a line to show: "Counting
+  // lines in" reaches the terminal before it.
+  platform::MirrorScreen(true);
+  const int32_t length = common::FileLength(kInputChannel);
   int32_t count = 0;
-  int64_t position = 1;  // wide: after the last block of a 2 GiB file it passes 32 bits
-  int32_t left = length;
-  while (left > 0) {
-    common::ReadBlock(kInputChannel, static_cast<int32_t>(position), block);
-    count += CountCarriageReturns(block);
-    int32_t read = static_cast<int32_t>(block.size());
-    position += read;
-    left -= read;
-    if (left > 0 && left < static_cast<int32_t>(block.size()))
-      block.resize(static_cast<size_t>(left));
+  // Wide: after the last view of a 2 GiB file it passes 32 bits.
+  for (int64_t position = 1; position <= length;) {
+    // The bytes where they were read, no copy; the file ending before
+    // `length` is error 62.
+    std::string_view bytes = common::ViewBlock(kInputChannel, static_cast<int32_t>(position),
+                                               static_cast<int32_t>(length - position + 1));
+    count += CountCarriageReturns(bytes);
+    position += static_cast<int64_t>(bytes.size());
   }
   common::CloseFiles({kInputChannel});
   return count;

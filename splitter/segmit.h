@@ -23,11 +23,15 @@ void ParseCommandLine(std::string& fileName, int16_t& parts);
 // The same from a tail already prepared by the command tail service.
 void ParseTail(std::string_view tail, std::string& fileName, int16_t& parts);
 
-// Carriage returns in the file, read in 8192-byte blocks on channel 1, which
-// is closed again before it returns.
+// Carriage returns in the file, read in large blocks on channel 1, which is
+// closed again before it returns.
 int32_t CountLines(const std::string& fileName);
 // Carriage returns in a block of bytes.
 int32_t CountCarriageReturns(std::string_view block);
+// The same count with SSE2 alone and with AVX2 (for common::HasAvx2()
+// only); the one above chooses. Apart for tests.
+int32_t CountCarriageReturnsBaseline(const char* bytes, size_t size);
+int32_t CountCarriageReturnsAvx2(const char* bytes, size_t size);
 
 // How the lines are shared out: every part but the last gets perPart lines,
 // the last one the rest.

@@ -5,19 +5,23 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/channels.h"
 #include "common/console.h"
 #include "common/failure.h"
 #include "common/program_end.h"
 #include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "tests/faulty_host_files.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 #include "tests/test_files.h"
@@ -25,9 +29,7 @@
 
 namespace {
 
-using platform::FaultyHostFiles;
 using platform::HostAccess;
-using platform::HostCall;
 
 std::string WorkingDirectory() {
   char* path = getcwd(nullptr, 0);
@@ -224,6 +226,88 @@ TEST_F(FilesTest, BlockReadsAt8192ByteBoundaries) {
   EXPECT_EQ(block, bytes.substr(0, 3));
   EXPECT_FALSE(common::AtEnd(1));
   common::CloseFiles({1});
+}
+
+// A pipe delivers its bytes in pieces and has no length to promise: lines
+// come whole across the pieces, and its end is no cut.
+TEST_F(FilesTest, LinesFromAPipeArriveInPiecesAndEndWithoutError) {
+  ASSERT_EQ(mkfifo(dir_.Join("PIPE.TXT").c_str(), 0600), 0);
+  std::string plain;
+  for (int i = 0; i < 200; ++i) plain += "plain line " + std::to_string(i) + "\r\n";
+  std::thread writer([&] {
+    std::ofstream out(dir_.Join("PIPE.TXT"), std::ios::binary);
+    for (const std::string& piece : std::vector<std::string>{"ab", "c\r", "\nde\r\n", plain}) {
+      out << piece << std::flush;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  common::OpenFile("pipe.txt", 1, common::FileMode::kLineInput);
+  common::OpenFile("out.txt", 2, common::FileMode::kNewOutput);
+  std::string line;
+  common::ReadLine(1, line);
+  EXPECT_EQ(line, "abc");
+  while (!common::AtEnd(1)) {
+    if (common::CopyPlainLines(1, 2, common::kAllLines) == 0) {
+      common::ReadLine(1, line);
+      common::WriteLine(2, line);
+    }
+  }
+  common::CloseFiles({});
+  writer.join();
+  EXPECT_EQ(dir_.Read("OUT.TXT"), "de\r\n" + plain);
+}
+
+// Nothing has been read yet right after an open or a new position: every
+// reader must start from an empty read-ahead.
+TEST_F(FilesTest, ReadsRightAfterAnOpenOrANewPosition) {
+  dir_.Write("in.txt", "ab\r\ncd\r\n");
+  dir_.Write("empty.txt", "");
+  std::string line;
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
+  common::ReadLine(1, line);
+  EXPECT_EQ(line, "ab");
+  common::SetFilePosition(1, 5);
+  common::ReadLine(1, line);
+  EXPECT_EQ(line, "cd");
+  common::OpenFile("out.txt", 2, common::FileMode::kNewOutput);
+  common::SetFilePosition(1, 1);
+  EXPECT_EQ(common::CopyPlainLines(1, 2, common::kAllLines), 0);  // too short for a run
+  common::CloseFiles({});
+  common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
+  common::OpenFile("out.txt", 2, common::FileMode::kOutput);
+  EXPECT_EQ(common::CopyPlainLines(1, 2, common::kAllLines), 0);
+  common::CloseFiles({});
+  common::OpenFile("empty.txt", 1, common::FileMode::kLineInput);
+  EXPECT_EQ(FatalNumber([&] { common::ReadLine(1, line); }), 62);
+}
+
+// Views of a block channel come from its read-ahead; block reads and
+// positions go on exactly where the views left off, and back.
+TEST_F(FilesTest, BlockViewsHandOverToPositionsAndBlockReads) {
+  constexpr int32_t kBlock = static_cast<int32_t>(common::kReadAheadSize);
+  std::string bytes(static_cast<size_t>(kBlock) * 2 + 1000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+  dir_.Write("in.dat", bytes);
+  const int32_t length = static_cast<int32_t>(bytes.size());
+  common::OpenFile("in.dat", 1, common::FileMode::kBlock);
+  std::string seen;
+  for (int32_t position = 1; position <= kBlock + 5000;) {
+    std::string_view view = common::ViewBlock(1, position, length - position + 1);
+    ASSERT_FALSE(view.empty());
+    seen.append(view);
+    position += static_cast<int32_t>(view.size());
+    EXPECT_EQ(common::FilePosition(1), position);
+  }
+  std::string block(100, '?');
+  common::ReadBlock(1, static_cast<int32_t>(seen.size()) + 1, block);
+  seen += block;
+  EXPECT_EQ(seen, bytes.substr(0, seen.size()));
+  EXPECT_EQ(common::ViewBlock(1, 3, 10), bytes.substr(2, 10));  // back into the read-ahead
+  EXPECT_EQ(common::FilePosition(1), 13);
+  EXPECT_EQ(common::ViewBlock(1, length, 1), bytes.substr(bytes.size() - 1));
+  EXPECT_EQ(common::ViewBlock(1, 7, 0), "");
+  EXPECT_EQ(FatalNumber([&] { common::ViewBlock(1, length + 1, 1); }), 62);
+  EXPECT_NE(out_.find("at address 0017:0001"), std::string::npos) << out_;
 }
 
 TEST_F(FilesTest, BlockModeCreatesAMissingFile) {
@@ -555,21 +639,38 @@ TEST_F(FilesTest, PositionsBeyond32BitsAreFatal) {
   EXPECT_EQ(FatalNumber([] { common::FileLength(1); }), 63);
 }
 
-TEST_F(FilesTest, ShortWriteIsDiskFullAndKeepsWhatReachedTheFile) {
-  platform::UseHostFiles(&host_);
-  host_.ShortenWrite(1000);
-  common::OpenFile("out.txt", 2, common::FileMode::kOutput);
-  std::string expected;
-  EXPECT_EQ(FatalNumber([&] {
-              for (int i = 0; i < 10000; ++i) {
-                std::string line = "line " + std::to_string(i);
-                expected += line + "\r\n";
-                common::WriteLine(2, line);
-              }
-            }),
-            61);
-  EXPECT_NE(out_.find("at address 0012:0002"), std::string::npos);
-  EXPECT_EQ(dir_.Read("OUT.TXT"), expected.substr(0, 1000));
+// A short write is no verdict: writing the rest tells a full disk from
+// any other failure, or goes through.
+TEST_F(FilesTest, ShortWriteIsFollowedByTheRestAndItsOwnError) {
+  struct Case {
+    int restError;  // of the write after the short one; 0: it goes through
+    int number;     // -1: no fatal end
+  } cases[] = {{ENOSPC, 61}, {EIO, 57}, {EFAULT, 75}, {0, -1}};
+  for (const auto& c : cases) {
+    FaultyHostFiles host;
+    platform::UseHostFiles(&host);
+    host.ShortenWrite(1000);
+    if (c.restError != 0) host.FailCall(HostCall::kWrite, c.restError, 2);
+    common::OpenFile("out.txt", 2, common::FileMode::kNewOutput);
+    std::string expected;
+    EXPECT_EQ(FatalNumber([&] {
+                for (int i = 0; i < 10000; ++i) {
+                  std::string line = "line " + std::to_string(i);
+                  expected += line + "\r\n";
+                  common::WriteLine(2, line);
+                }
+                common::CloseFiles({2});
+              }),
+              c.number)
+        << c.restError;
+    if (c.number > 0) {
+      EXPECT_NE(out_.find("at address 0012:0002"), std::string::npos) << c.restError;
+      expected.resize(1000);
+    }
+    EXPECT_TRUE(dir_.Read("OUT.TXT") == expected) << c.restError;
+    platform::UseHostFiles(nullptr);
+    unlink(dir_.Join("OUT.TXT").c_str());
+  }
 }
 
 TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {

@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/faulty_host_files.h"
 #include "tests/run_program.h"
 
 namespace {
 
-using platform::FaultyHostFiles;
 using platform::HostAccess;
-using platform::HostCall;
 using platform::HostStatus;
 using platform::RealHostFiles;
 
@@ -33,49 +32,6 @@ TEST(RealHostFilesTest, ReportsErrnoOfEachFailure) {
   char byte = 0;
   size_t got = 0;
   EXPECT_EQ(host.Read(-1, &byte, 1, got), EBADF);
-}
-
-// Views walk a file through its mapped windows without a copy; reads and
-// seeks on the same handle go on exactly where the views left off.
-TEST(RealHostFilesTest, ViewsCrossWindowsAndHandOverToReads) {
-  ScratchDir dir;
-  std::string bytes((4 << 20) * 2 + 1000, '\0');
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
-  dir.Write("big", bytes);
-  RealHostFiles host;
-  int handle = -1;
-  ASSERT_EQ(host.Open(dir.Join("big"), HostAccess::kRead, handle), 0);
-  std::string seen;
-  for (;;) {
-    const char* view = nullptr;
-    size_t got = 0;
-    ASSERT_EQ(host.View(handle, (1 << 20) + 7, view, got), 0);
-    if (got == 0) break;
-    ASSERT_LE(got, (1u << 20) + 7);
-    seen.append(view, got);
-    if (seen.size() > (4u << 20) + 5000) break;  // then a read takes over
-  }
-  char next[100];
-  size_t got = 0;
-  ASSERT_EQ(host.Read(handle, next, sizeof next, got), 0);
-  seen.append(next, got);
-  EXPECT_EQ(seen, bytes.substr(0, seen.size()));
-  ASSERT_EQ(host.Seek(handle, 3), 0);
-  const char* view = nullptr;
-  ASSERT_EQ(host.View(handle, 10, view, got), 0);
-  EXPECT_EQ(std::string(view, got), bytes.substr(3, 10));
-  EXPECT_EQ(host.Close(handle), 0);
-
-  // Not a regular file: views come from reads.
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
-  ASSERT_EQ(write(pipeEnds[1], "piped", 5), 5);
-  close(pipeEnds[1]);
-  ASSERT_EQ(host.View(pipeEnds[0], 100, view, got), 0);
-  EXPECT_EQ(std::string(view, got), "piped");
-  ASSERT_EQ(host.View(pipeEnds[0], 100, view, got), 0);
-  EXPECT_EQ(got, 0u);
-  EXPECT_EQ(host.Close(pipeEnds[0]), 0);
 }
 
 TEST(RealHostFilesTest, CreatesWritesReadsAndLists) {

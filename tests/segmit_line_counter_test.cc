@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/channels.h"
 #include "common/console.h"
 #include "common/files.h"
 #include "common/program_end.h"
@@ -12,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "splitter/segmit.h"
+#include "tests/faulty_host_files.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 #include "tests/test_services.h"
@@ -24,37 +26,34 @@ class LineCounterTest : public ServicesTest {
     ServicesTest::SetUp();
     platform::UseHostFiles(&host_);
   }
-  std::vector<size_t> ReadSizes() const {
-    std::vector<size_t> sizes;
-    for (const auto& call : host_.calls())
-      if (call.what == platform::HostCall::kRead) sizes.push_back(call.count);
-    return sizes;
-  }
-
-  platform::FaultyHostFiles host_;
+  FaultyHostFiles host_;
 };
 
-TEST_F(LineCounterTest, ReadsWholeBlocksAndCutsTheLastOne) {
-  struct Case {
-    size_t length;
-    std::vector<size_t> reads;
-  } cases[] = {
-      {0, {}},           {100, {100}},          {8192, {8192}},
-      {8193, {8192, 1}}, {10000, {8192, 1808}}, {16384, {8192, 8192}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.length);
+TEST_F(LineCounterTest, ReadsEveryByteOnceInLargeBlocks) {
+  // The count reads the file in read-ahead blocks, each byte once, never
+  // past its length.
+  constexpr size_t kBlock = common::kReadAheadSize;
+  for (size_t length :
+       {size_t{0}, size_t{100}, size_t{8193}, kBlock, kBlock + 1, 2 * kBlock + 10000}) {
+    SCOPED_TRACE(length);
     // A CR as the very last byte counts, whatever the length.
-    std::string bytes(c.length, 'x');
-    if (c.length > 0) bytes.back() = '\r';
+    std::string bytes(length, 'x');
+    if (length > 0) bytes.back() = '\r';
     dir_.Write("F.TXT", bytes);
-    host_ = platform::FaultyHostFiles();
-    EXPECT_EQ(splitter::CountLines("F.TXT"), c.length > 0 ? 1 : 0);
-    EXPECT_EQ(ReadSizes(), c.reads);
+    host_ = FaultyHostFiles();
+    EXPECT_EQ(splitter::CountLines("F.TXT"), length > 0 ? 1 : 0);
+    EXPECT_EQ(host_.CountOf(HostCall::kRead), static_cast<int>((length + kBlock - 1) / kBlock));
     // Channel 1 is free again for the copy.
     common::OpenFile("F.TXT", 1, common::FileMode::kLineInput);
     common::CloseFiles({1});
   }
+}
+
+TEST_F(LineCounterTest, AFileCutShortWhileCountedIsError62) {
+  dir_.Write("F.TXT", std::string(3 * common::kReadAheadSize, '\r'));
+  host_.ShrinkFile(dir_.Join("F.TXT"), 1000, HostCall::kRead, 2);
+  EXPECT_EQ(ExitCodeOf([] { splitter::CountLines("F.TXT"); }), 255);
+  EXPECT_EQ(out_, "\r\nError 62 occurred in module SEGMIT   at address 0017:0001\r\n");
 }
 
 TEST_F(LineCounterTest, CountsEveryCarriageReturnAndNothingElse) {

@@ -1,0 +1,131 @@
+#include "tests/faulty_host_files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+void FaultyHostFiles::FailCall(HostCall what, int error, int nth) {
+  faults_.push_back({what, nth, Kind::kFail, error, 0, {}, 0, {}});
+}
+
+void FaultyHostFiles::ShortenWrite(size_t stored, int nth) {
+  faults_.push_back({HostCall::kWrite, nth, Kind::kShortWrite, 0, stored, {}, 0, {}});
+}
+
+void FaultyHostFiles::ShrinkFile(const std::string& path, int64_t length, HostCall before,
+                                 int nth) {
+  faults_.push_back({before, nth, Kind::kShrink, 0, 0, path, length, {}});
+}
+
+void FaultyHostFiles::GrowFile(const std::string& path, const std::string& bytes, HostCall before,
+                               int nth) {
+  faults_.push_back({before, nth, Kind::kGrow, 0, 0, path, 0, bytes});
+}
+
+int FaultyHostFiles::CountOf(HostCall what) const {
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                        [what](const Call& c) { return c.what == what; }));
+}
+
+bool FaultyHostFiles::Strikes(const Call& call, Fault& fault) {
+  calls_.push_back(call);
+  bool struck = false;
+  for (auto it = faults_.begin(); it != faults_.end();) {
+    const bool resize = it->kind == Kind::kShrink || it->kind == Kind::kGrow;
+    if (it->what == call.what && --it->callsLeft <= 0 && (resize || !struck)) {
+      if (it->kind == Kind::kShrink) {
+        if (::truncate(it->path.c_str(), static_cast<off_t>(it->length)) != 0) std::abort();
+      } else if (it->kind == Kind::kGrow) {
+        std::ofstream(it->path, std::ios::binary | std::ios::app) << it->bytes;
+      } else {
+        fault = *it;
+        struck = true;
+      }
+      it = faults_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return struck;
+}
+
+int FaultyHostFiles::Open(const std::string& path, platform::HostAccess access, int& handle) {
+  Fault fault;
+  if (Strikes({HostCall::kOpen, path, 0, access}, fault)) return fault.error;
+  return platform::RealHost().Open(path, access, handle);
+}
+
+int FaultyHostFiles::Create(const std::string& path, int& handle) {
+  Fault fault;
+  if (Strikes({HostCall::kCreate, path, 0, platform::HostAccess::kWrite}, fault))
+    return fault.error;
+  return platform::RealHost().Create(path, handle);
+}
+
+int FaultyHostFiles::Read(int handle, char* bytes, size_t count, size_t& got) {
+  Fault fault;
+  got = 0;
+  if (Strikes({HostCall::kRead, {}, count, platform::HostAccess::kRead}, fault)) return fault.error;
+  return platform::RealHost().Read(handle, bytes, count, got);
+}
+
+int FaultyHostFiles::Write(int handle, const char* bytes, size_t count, size_t& stored) {
+  Fault fault;
+  stored = 0;
+  if (Strikes({HostCall::kWrite, {}, count, platform::HostAccess::kWrite}, fault)) {
+    if (fault.error != 0) return fault.error;
+    count = std::min(count, fault.shortStore);
+  }
+  return platform::RealHost().Write(handle, bytes, count, stored);
+}
+
+int FaultyHostFiles::Seek(int handle, int64_t offset) {
+  Fault fault;
+  if (Strikes({HostCall::kSeek, {}, 0, platform::HostAccess::kRead}, fault)) return fault.error;
+  return platform::RealHost().Seek(handle, offset);
+}
+
+int FaultyHostFiles::Truncate(int handle) {
+  Fault fault;
+  if (Strikes({HostCall::kTruncate, {}, 0, platform::HostAccess::kWrite}, fault))
+    return fault.error;
+  return platform::RealHost().Truncate(handle);
+}
+
+int FaultyHostFiles::Close(int handle) {
+  Fault fault;
+  // A failed close still releases the descriptor, as on the host.
+  bool struck = Strikes({HostCall::kClose, {}, 0, platform::HostAccess::kRead}, fault);
+  int error = platform::RealHost().Close(handle);
+  return struck ? fault.error : error;
+}
+
+int FaultyHostFiles::Status(const std::string& path, platform::HostStatus& status) {
+  Fault fault;
+  if (Strikes({HostCall::kStatus, path, 0, platform::HostAccess::kRead}, fault)) return fault.error;
+  return platform::RealHost().Status(path, status);
+}
+
+int FaultyHostFiles::HandleStatus(int handle, platform::HostStatus& status) {
+  Fault fault;
+  if (Strikes({HostCall::kHandleStatus, {}, 0, platform::HostAccess::kRead}, fault))
+    return fault.error;
+  return platform::RealHost().HandleStatus(handle, status);
+}
+
+int FaultyHostFiles::List(const std::string& directory, std::vector<std::string>& names) {
+  Fault fault;
+  names.clear();
+  if (Strikes({HostCall::kList, directory, 0, platform::HostAccess::kRead}, fault))
+    return fault.error;
+  return platform::RealHost().List(directory, names);
+}
+
+int FaultyHostFiles::WorkingDirectory(std::string& path) {
+  Fault fault;
+  if (Strikes({HostCall::kWorkingDirectory, {}, 0, platform::HostAccess::kRead}, fault))
+    return fault.error;
+  return platform::RealHost().WorkingDirectory(path);
+}

@@ -1,0 +1,79 @@
+// The real host with a log of calls and injected faults, for tests of how
+// the file services meet failures. A fault counts the calls of its kind
+// from the moment it is set and strikes once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host_files.h"
+
+enum class HostCall {
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kSeek,
+  kTruncate,
+  kClose,
+  kStatus,
+  kHandleStatus,
+  kList,
+  kWorkingDirectory,
+};
+
+class FaultyHostFiles final : public platform::HostFiles {
+ public:
+  struct Call {
+    HostCall what;
+    std::string path;             // for calls on a path
+    size_t count;                 // bytes asked for by reads and writes
+    platform::HostAccess access;  // for opens
+  };
+
+  // The nth call of that kind (1 = the next) fails with `error` and does nothing.
+  void FailCall(HostCall what, int error, int nth = 1);
+  // The nth write stores only `stored` bytes (at most what it was asked).
+  void ShortenWrite(size_t stored, int nth = 1);
+  // Right before the nth call of that kind, another program cuts the host
+  // file at `path` to `length` bytes; the call then goes ahead.
+  void ShrinkFile(const std::string& path, int64_t length, HostCall before, int nth = 1);
+  // The same, but the other program appends `bytes` to the file.
+  void GrowFile(const std::string& path, const std::string& bytes, HostCall before, int nth = 1);
+
+  const std::vector<Call>& calls() const { return calls_; }
+  int CountOf(HostCall what) const;
+
+  int Open(const std::string& path, platform::HostAccess access, int& handle) override;
+  int Create(const std::string& path, int& handle) override;
+  int Read(int handle, char* bytes, size_t count, size_t& got) override;
+  int Write(int handle, const char* bytes, size_t count, size_t& stored) override;
+  int Seek(int handle, int64_t offset) override;
+  int Truncate(int handle) override;
+  int Close(int handle) override;
+  int Status(const std::string& path, platform::HostStatus& status) override;
+  int HandleStatus(int handle, platform::HostStatus& status) override;
+  int List(const std::string& directory, std::vector<std::string>& names) override;
+  int WorkingDirectory(std::string& path) override;
+
+ private:
+  enum class Kind { kFail, kShortWrite, kShrink, kGrow };
+  struct Fault {
+    HostCall what;
+    int callsLeft;
+    Kind kind;
+    int error;          // for a failing call
+    size_t shortStore;  // bytes a short write stores
+    std::string path;   // the file a shrink cuts or a growth appends to
+    int64_t length;     // its length after a shrink
+    std::string bytes;  // what a growth appends
+  };
+  // Logs the call; the fault that strikes it, if any, is taken off the list.
+  // A shrink or growth is done here and lets the call go ahead.
+  bool Strikes(const Call& call, Fault& fault);
+
+  std::vector<Call> calls_;
+  std::vector<Fault> faults_;
+};

@@ -1,0 +1,176 @@
+// An input that another program cuts short while a run reads it: the run
+// ends in the fatal report with error 62 at the operation that read, on
+// channel 1. What was written before stays complete, the output being
+// written holds a byte prefix of its share, and nothing later is created.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/program_end.h"
+#include "converter/lowfold.h"
+#include "platform/process.h"
+#include "splitter/segmit.h"
+#include "tests/faulty_host_files.h"
+#include "tests/run_program.h"
+#include "tests/test_exit.h"
+#include "tests/test_services.h"
+
+namespace {
+
+// "L0001" CR LF ...: seven bytes a line, so positions are easy to name.
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "L%04d\r\n", i);
+    text += line;
+  }
+  return text;
+}
+
+class CutShortTest : public ServicesTest {
+ protected:
+  // Runs the program's main routine in this process with the tail, the
+  // file services going through the fake host.
+  int RunWithTail(std::vector<std::string> args, void (*run)()) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    platform::StartPlatform(static_cast<int>(argv.size()), argv.data());
+    platform::UseTestConsole(true, true, &out_);
+    platform::UseHostFiles(&host_);
+    return ExitCodeOf(run);
+  }
+
+  FaultyHostFiles host_;
+};
+
+TEST_F(CutShortTest, SegmitEndsAtTheCutWithThePartsBeforeComplete) {
+  const std::string text = NumberedLines(300);  // 3 parts of 700 bytes
+  dir_.Write("IN.TXT", text);
+  // Cut in the middle of part 2, right before the copy positions the input
+  // there; the open for the copy saw the whole file.
+  host_.ShrinkFile(dir_.Join("IN.TXT"), 1050, HostCall::kSeek, 2);
+  EXPECT_EQ(RunWithTail({"segmit", "in.txt", "3"}, [] { splitter::RunSegmit(); }), 255);
+  EXPECT_TRUE(EndsWithReport(out_, "\r\nError 62 occurred in module SEGMIT   at address ")) << out_;
+  EXPECT_NE(out_.find(":0001\r\n"), std::string::npos) << out_;
+  EXPECT_EQ(dir_.Read("IN.001"), text.substr(0, 700));
+  EXPECT_EQ(dir_.Read("IN.002"), text.substr(700, 350));
+  EXPECT_FALSE(dir_.Has("IN.003"));
+}
+
+TEST_F(CutShortTest, LowfoldEndsAtTheCutWithAFoldedPrefix) {
+  std::string text;
+  for (int i = 0; i < 300; ++i)
+    text +=
+        "\xC9\xCD\xBB"
+        "a\r\n";  // six bytes a line
+  dir_.Write("IN.DOC", text);
+  host_.ShrinkFile(dir_.Join("IN.DOC"), 1050, HostCall::kRead);
+  common::SetModuleName("LOWFOLD ");
+  EXPECT_EQ(RunWithTail({"lowfold", "in.doc"}, [] { converter::RunLowfold(); }), 255);
+  EXPECT_TRUE(EndsWithReport(out_, "\r\nError 62 occurred in module LOWFOLD  at address ")) << out_;
+  EXPECT_NE(out_.find(":0001\r\n"), std::string::npos) << out_;
+  std::string folded;
+  for (int i = 0; i < 175; ++i) folded += "+=+a\r\n";
+  EXPECT_EQ(dir_.Read("IN.TXT"), folded);
+}
+
+// Grown under the run: the parts follow the plan made from the count, the
+// last one takes what is there when it reads.
+TEST_F(CutShortTest, SegmitCopiesAnInputThatGrowsAsPlannedAndTheRestIntoTheLastPart) {
+  const std::string text = NumberedLines(300);
+  dir_.Write("IN.TXT", text);
+  const std::string more = "L0301\r\nL0302\r\n";
+  host_.GrowFile(dir_.Join("IN.TXT"), more, HostCall::kSeek, 2);
+  EXPECT_EQ(RunWithTail({"segmit", "in.txt", "3"}, [] { splitter::RunSegmit(); }), 0);
+  EXPECT_EQ(dir_.Read("IN.001"), text.substr(0, 700));
+  EXPECT_EQ(dir_.Read("IN.002"), text.substr(700, 700));
+  EXPECT_EQ(dir_.Read("IN.003"), text.substr(1400) + more);
+}
+
+// The real programs and a real cut: a long run of NUL bytes (a hole, so it
+// costs no disk) is dropped byte by byte and keeps the reader busy while
+// the file is cut to nothing under it.
+struct CutRun {
+  int exitCode = -1;
+  std::string output;
+  bool cutInTime = false;  // the output file appeared before the run ended
+};
+
+CutRun RunAndCut(const std::string& program, const std::vector<std::string>& args,
+                 const ScratchDir& dir, const std::string& input, const std::string& waitFor) {
+  ScratchDir capture;
+  const std::string outputPath = capture.Join("stdout");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  CutRun run;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!dir.Has(waitFor) && std::chrono::steady_clock::now() < deadline &&
+         waitpid(pid, &status, WNOHANG) == 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  if (dir.Has(waitFor) && waitpid(pid, &status, WNOHANG) == 0) {
+    run.cutInTime = truncate(dir.Join(input).c_str(), 0) == 0;
+    waitpid(pid, &status, 0);
+  }
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.output = capture.Read("stdout");
+  return run;
+}
+
+// Lines, then a hole of NUL bytes, then a last line.
+void WriteWithHole(const ScratchDir& dir, const std::string& name, const std::string& before) {
+  dir.Write(name, before);
+  constexpr off_t kHole = 512 << 20;
+  ASSERT_EQ(truncate(dir.Join(name).c_str(), static_cast<off_t>(before.size()) + kHole), 0);
+  int fd = open(dir.Join(name).c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "z\r\n", 3), 3);
+  close(fd);
+}
+
+TEST(CutShortRun, BothProgramsEndInError62WhenTheirInputIsCut) {
+  {
+    ScratchDir dir;
+    WriteWithHole(dir, "in.txt", "a\r\nb\r\n");
+    CutRun run = RunAndCut(SEGMIT_PATH, {"in.txt"}, dir, "in.txt", "IN.002");
+    ASSERT_TRUE(run.cutInTime) << "segmit finished before the cut";
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 62 occurred in module SEGMIT   at address "))
+        << run.output;
+    EXPECT_NE(run.output.find("at address 0011:0001\r\n"), std::string::npos) << run.output;
+    EXPECT_EQ(dir.Read("IN.001"), "a\r\n");
+    EXPECT_EQ(dir.Read("IN.002"), "b\r\n");  // the start of its share, the line in the hole lost
+  }
+  {
+    ScratchDir dir;
+    WriteWithHole(dir, "in.doc", "\xC4\r\n");
+    CutRun run = RunAndCut(LOWFOLD_PATH, {"in.doc"}, dir, "in.doc", "IN.TXT");
+    ASSERT_TRUE(run.cutInTime) << "lowfold finished before the cut";
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 62 occurred in module LOWFOLD  at address "))
+        << run.output;
+    EXPECT_NE(run.output.find("at address 0011:0001\r\n"), std::string::npos) << run.output;
+    EXPECT_EQ(dir.Read("IN.TXT"), "-\r\n");
+  }
+}
+
+}  // namespace
