@@ -132,8 +132,9 @@ int OpenOut(const std::string& folder, const std::string& name) {
 // In the child: standard files, own process group (so a stop reaches a
 // whole pipeline), default signals and the signal mask from before the
 // fork, then exec.
+// `errorsName`: standard error to that file in the folder, else the harness's own.
 [[noreturn]] void ExecChild(const Command& command, const std::string& folder, int terminalIn,
-                            int terminalOut, const sigset_t& mask) {
+                            int terminalOut, const sigset_t& mask, const std::string& errorsName) {
   setpgid(0, 0);
   signal(SIGPIPE, SIG_DFL);
   signal(SIGINT, SIG_DFL);
@@ -144,6 +145,11 @@ int OpenOut(const std::string& folder, const std::string& name) {
   if (in < 0 || out < 0 || chdir(folder.c_str()) != 0) _exit(126);
   dup2(in, 0);
   dup2(out, 1);
+  if (!errorsName.empty()) {
+    int err = OpenOut(folder, errorsName);
+    if (err < 0) _exit(126);
+    dup2(err, 2);
+  }
   for (const std::string& setting : command.environment) {
     size_t equals = setting.find('=');
     setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
@@ -185,14 +191,14 @@ int64_t PlayTerminal(int toChild, int fromChild) {
 // wait until the note is made (the group is set on both sides, so it
 // stands before either goes on).
 pid_t StartChild(const Command& command, const std::string& folder, int terminalIn = -1,
-                 int terminalOut = -1) {
+                 int terminalOut = -1, const std::string& errorsName = "") {
   sigset_t stops, before;
   sigemptyset(&stops);
   sigaddset(&stops, SIGINT);
   sigaddset(&stops, SIGTERM);
   sigprocmask(SIG_BLOCK, &stops, &before);
   pid_t pid = fork();
-  if (pid == 0) ExecChild(command, folder, terminalIn, terminalOut, before);
+  if (pid == 0) ExecChild(command, folder, terminalIn, terminalOut, before, errorsName);
   if (pid > 0) {
     setpgid(pid, pid);
     runningGroup = pid;
@@ -766,7 +772,7 @@ void PrintTable(const std::vector<Row>& rows) {
 // ended before the cut.
 bool RunAndCut(const Command& command, const std::string& folder, const std::string& input,
                const std::string& waitFor, int64_t cutTo, int& exitCode) {
-  pid_t pid = StartChild(command, folder);
+  pid_t pid = StartChild(command, folder, -1, -1, "ERRORS.LOG");
   if (pid < 0) return false;
   bool cut = false;
   int status = 0;
@@ -816,6 +822,13 @@ std::string ReportedAddress(const std::string& screenFile, const std::string& mo
   return at == std::string::npos ? "" : text.substr(at + report.size(), 9);
 }
 
+// True when standard error holds one line, starting with `start`.
+bool ErrorLineSays(const std::string& errorsFile, const std::string& start) {
+  std::ifstream in(errorsFile, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.rfind(start, 0) == 0 && text.find('\n') == text.size() - 1;
+}
+
 // segmit on a copy of the text, cut to half once part 2 is being written:
 // error 62 on channel 1, the parts before the current one complete, the
 // current one a prefix of its share, nothing after it.
@@ -830,6 +843,7 @@ std::string CheckSegmitCut(const Input& text, const std::string& folder, std::st
   if (exitCode != 255) return "ended with " + std::to_string(exitCode);
   const std::string address = ReportedAddress(folder + "/SCREEN.LOG", "SEGMIT  ");
   if (address.size() != 9 || address.substr(4) != ":0001") return "no error 62 on channel 1";
+  if (!ErrorLineSays(folder + "/ERRORS.LOG", "segmit: error 62 ")) return "no error 62 on stderr";
   std::vector<std::string> parts;
   for (const std::string& file : ListOutputs(folder, kTextName))
     if (fs::path(file).filename().string().rfind("BIG.", 0) == 0) parts.push_back(file);
@@ -863,6 +877,7 @@ std::string CheckLowfoldCut(const Input& fold, const std::string& table, const s
   if (exitCode != 255) return "ended with " + std::to_string(exitCode);
   const std::string address = ReportedAddress(folder + "/SCREEN.LOG", "LOWFOLD ");
   if (address.size() != 9 || address.substr(4) != ":0001") return "no error 62 on channel 1";
+  if (!ErrorLineSays(folder + "/ERRORS.LOG", "lowfold: error 62 ")) return "no error 62 on stderr";
   const std::string output = folder + "/" + kFoldOutput;
   if (!IsPrefixOf({output}, folder + "/" + kTrOutput)) return "the output is not the start of tr's";
   if (static_cast<int64_t>(fs::file_size(output)) > cutTo)

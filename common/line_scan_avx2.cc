@@ -89,19 +89,7 @@ int32_t ScanPlainLinesAvx2(const char* p, const char* end, int32_t most, size_t 
       bad = (m.lf ^ ((m.cr << 1) | crBefore)) | m.stop;
       goodLf = bad == 0 ? m.lf : m.lf & ((bad & (~bad + 1)) - 1);
     }
-    if (goodLf != 0) {
-      // Only the first line ended here can have begun before this block.
-      const char* firstCr = p + __builtin_ctzll(goodLf) - 1;
-      if (static_cast<size_t>(firstCr - lineStart) > longest) break;
-      const int ended = CountBits(goodLf);
-      if (lines + ended >= most) {
-        lineStart = p + NthBit(goodLf, most - lines) + 1;
-        lines = most;
-        break;
-      }
-      lines += ended;
-      lineStart = p + (63 - __builtin_clzll(goodLf)) + 1;
-    }
+    if (!TakeEndedLines(p, goodLf, most, longest, lines, lineStart)) break;
     if (bad != 0) break;
   }
   runEnd = lineStart;

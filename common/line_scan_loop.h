@@ -40,6 +40,27 @@ inline int NthBit(uint64_t x, int n) {
   return __builtin_ctzll(x);
 }
 
+// Counts the lines that end in a 64-byte block at p, whose good LFs (each
+// after a CR, none after a bad byte) are the bits of goodLf, and moves
+// lineStart past the last one. False when the run ends in this block: a
+// line over `longest`, or `most` lines reached.
+inline bool TakeEndedLines(const char* p, uint64_t goodLf, int32_t most, size_t longest,
+                           int32_t& lines, const char*& lineStart) {
+  if (goodLf == 0) return true;
+  // Only the first line ended here can have begun before this block.
+  const char* firstCr = p + __builtin_ctzll(goodLf) - 1;
+  if (static_cast<size_t>(firstCr - lineStart) > longest) return false;
+  const int ended = CountBits(goodLf);
+  if (lines + ended >= most) {
+    lineStart = p + NthBit(goodLf, most - lines) + 1;
+    lines = most;
+    return false;
+  }
+  lines += ended;
+  lineStart = p + (63 - __builtin_clzll(goodLf)) + 1;
+  return true;
+}
+
 template <Marks (*MarksOf)(const char*)>
 inline int32_t ScanWith(const char* p, const char* end, int32_t most, size_t longest,
                         const char*& runEnd) {
@@ -52,19 +73,7 @@ inline int32_t ScanWith(const char* p, const char* end, int32_t most, size_t lon
     const uint64_t expectedLf = (m.cr << 1) | crBefore;
     const uint64_t bad = (m.lf ^ expectedLf) | m.stop;
     const uint64_t goodLf = bad == 0 ? m.lf : m.lf & ((bad & (~bad + 1)) - 1);
-    if (goodLf != 0) {
-      // Only the first line ended here can have begun before this block.
-      const char* firstCr = p + __builtin_ctzll(goodLf) - 1;
-      if (static_cast<size_t>(firstCr - lineStart) > longest) break;
-      const int ended = CountBits(goodLf);
-      if (lines + ended >= most) {
-        lineStart = p + NthBit(goodLf, most - lines) + 1;
-        lines = most;
-        break;
-      }
-      lines += ended;
-      lineStart = p + (63 - __builtin_clzll(goodLf)) + 1;
-    }
+    if (!TakeEndedLines(p, goodLf, most, longest, lines, lineStart)) break;
     if (bad != 0) break;
     crBefore = m.cr >> 63;
   }

@@ -17,6 +17,7 @@
 #include "converter/fold.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "tests/fold_rules.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 #include "tests/test_files.h"
@@ -218,14 +219,6 @@ TEST_F(FilesFastPathTest, OverlongLineInARunIsLeftToTheLineReader) {
   EXPECT_EQ(dir_.Read("OUT.TXT"), before);
 }
 
-char FoldedByRules(unsigned byte) {
-  if (byte < 0x80) return static_cast<char>(byte);
-  if ((byte >= 0xB0 && byte <= 0xB3) || byte == 0xBA || (byte >= 0xDB && byte <= 0xDE)) return '|';
-  if (byte == 0xC4) return '-';
-  if (byte == 0xCD || byte == 0xF0) return '=';
-  return '+';
-}
-
 TEST(FoldFastPath, EveryByteAtEveryPlaceOfShortAndOverlappingTails) {
   // Lengths 0 to 48 cover the byte-wise short lines, whole vectors and the
   // overlapping last vector; the stride walks all 256 values over the places.
@@ -238,7 +231,7 @@ TEST(FoldFastPath, EveryByteAtEveryPlaceOfShortAndOverlappingTails) {
       ASSERT_EQ(line.size(), length);
       for (size_t i = 0; i < length; ++i) {
         const unsigned byte = static_cast<uint8_t>(before[i]);
-        ASSERT_EQ(line[i], FoldedByRules(byte))
+        ASSERT_EQ(line[i], FoldByRules(byte))
             << "byte " << std::hex << byte << std::dec << " at " << i << " of " << length;
       }
     }

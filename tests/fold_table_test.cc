@@ -3,31 +3,9 @@
 #include <string>
 
 #include "converter/fold.h"
+#include "tests/fold_rules.h"
 
 namespace {
-
-// The folding rules in the order they are tried, written out independently of
-// the table the code builds from ranges.
-char FoldByRules(unsigned byte) {
-  if (byte < 0x80) return static_cast<char>(byte);
-  char written = '+';
-  if (byte < 0xB0) {
-    written = '+';
-  } else if (byte <= 0xB3) {
-    written = '|';
-  } else if (byte == 0xBA) {
-    written = '|';
-  } else if (byte >= 0xDB && byte <= 0xDE) {
-    written = '|';
-  } else if (byte == 0xC4) {
-    written = '-';
-  } else if (byte == 0xCD) {
-    written = '=';
-  } else if (byte == 0xF0) {
-    written = '=';
-  }
-  return written;
-}
 
 std::string Bytes(std::initializer_list<unsigned> values) {
   std::string text;

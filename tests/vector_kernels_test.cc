@@ -12,16 +12,9 @@
 #include "common/processor.h"
 #include "converter/fold.h"
 #include "splitter/segmit.h"
+#include "tests/fold_rules.h"
 
 namespace {
-
-char FoldedByRules(unsigned byte) {
-  if (byte < 0x80) return static_cast<char>(byte);
-  if ((byte >= 0xB0 && byte <= 0xB3) || byte == 0xBA || (byte >= 0xDB && byte <= 0xDE)) return '|';
-  if (byte == 0xC4) return '-';
-  if (byte == 0xCD || byte == 0xF0) return '=';
-  return '+';
-}
 
 using Fold = void (*)(char*, size_t);
 
@@ -44,7 +37,7 @@ TEST(VectorFold, EveryByteValueInEveryLaneAtEveryAlignment) {
           fold(bytes, length);
           for (size_t i = 0; i < length; ++i) {
             const unsigned byte = static_cast<unsigned>((i + turn) % 256);
-            ASSERT_EQ(bytes[i], FoldedByRules(byte))
+            ASSERT_EQ(bytes[i], FoldByRules(byte))
                 << name << " byte " << std::hex << byte << std::dec << " at " << i << " of "
                 << length << ", alignment " << align;
           }
