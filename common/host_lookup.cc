@@ -1,5 +1,8 @@
 #include "common/host_lookup.h"
 
+#include <cerrno>
+
+#include "common/failure.h"
 #include "common/text.h"
 #include "platform/host_files.h"
 
@@ -62,6 +65,14 @@ int StartDirectory(const DosPath& path, std::string& directory) {
   return 0;
 }
 
+// A listing that fails for want of memory is no "not found": the run cannot
+// go on, and saying the file is missing would be a wrong answer.
+int ListDirectory(const std::string& directory, std::vector<std::string>& names) {
+  int error = Host().List(directory, names);
+  if (error == ENOMEM) FatalError(7, FailedOp::kMemory);
+  return error;
+}
+
 // The host entry of one DOS component in a host directory, of any kind.
 bool FindEntry(const std::string& directory, const std::string& component, std::string& entry) {
   if (HasWildcard(component)) return false;
@@ -70,7 +81,7 @@ bool FindEntry(const std::string& directory, const std::string& component, std::
   if (Host().Status(entry, status) == 0) return true;  // the same name: no listing needed
   // A listing also finds what Status cannot: a dangling link, another case.
   std::vector<std::string> names;
-  if (Host().List(directory, names) != 0) return false;
+  if (ListDirectory(directory, names) != 0) return false;
   const std::string* pick = PickHostEntry(names, component);
   if (pick == nullptr) return false;
   entry = JoinHost(directory, *pick);
@@ -90,7 +101,7 @@ int FindDirectory(const DosPath& path, size_t count, std::string& directory) {
 
 bool AnyFileMatches(const std::string& directory, std::string_view pattern) {
   std::vector<std::string> names;
-  if (Host().List(directory, names) != 0) return false;
+  if (ListDirectory(directory, names) != 0) return false;
   std::string dosName;
   for (const std::string& name : names) {
     if (DosFormOfHostName(name, dosName) && MatchesPattern(pattern, dosName) &&

@@ -23,6 +23,9 @@ constexpr bool kAddressSanitizer = false;
 #endif
 
 constexpr int kStepKiB = 16;
+// In lower case, so that finding INPUT.DOC takes a listing of the folder,
+// which needs memory of its own.
+constexpr const char* kHostName = "input.doc";
 constexpr int kLoaderFailure = 127;  // exec failed: the loader found too little room
 
 ProgramRun RunLimited(const std::string& program, const std::vector<std::string>& args,
@@ -39,15 +42,16 @@ struct Sweep {
 };
 
 // From the first limit the loader gets past, 16 KiB at a time, until a run
-// succeeds twice in a row; every run in between must end in report 07.
+// succeeds twice in a row; every run in between must end in report 07, and a
+// success must be the whole run, not a wrong answer such as "not found".
 Sweep SweepLimits(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input, const std::string& reportStart,
-                  const std::string& stderrStart) {
+                  const std::string& stderrStart, const std::string& successText) {
   Sweep sweep;
   int limit = 1024;
   for (;; limit += 256) {
     ScratchDir dir;
-    dir.Write("INPUT.DOC", input);
+    dir.Write(kHostName, input);
     if (RunLimited(program, args, dir.path(), limit).exitCode != kLoaderFailure) break;
     if (limit > 256 * 1024) {
       ADD_FAILURE() << program << " never started";
@@ -56,10 +60,12 @@ Sweep SweepLimits(const std::string& program, const std::vector<std::string>& ar
   }
   for (limit -= 256; sweep.successes < 2; limit += kStepKiB) {
     ScratchDir dir;
-    dir.Write("INPUT.DOC", input);
+    dir.Write(kHostName, input);
     ProgramRun run = RunLimited(program, args, dir.path(), limit);
     if (run.exitCode == kLoaderFailure) continue;
     if (run.exitCode == 0) {
+      EXPECT_NE(run.output.find(successText), std::string::npos) << limit << " KiB: " << run.output;
+      if (::testing::Test::HasFailure()) return sweep;
       ++sweep.successes;
       continue;
     }
@@ -87,25 +93,29 @@ TEST(OutOfMemoryTest, EveryLimitEndsInTheReportOrSuccess) {
     std::string input;
     const char* report;
     const char* stderrLine;
+    const char* successText;
   } cases[] = {
       {SEGMIT_PATH,
        {"input.doc", "3"},
        ManyLines(3000, "a line of text"),
        "\r\nError 07 occurred in module SEGMIT   at address ",
-       "segmit: error 07 (out of memory) at "},
+       "segmit: error 07 (out of memory) at ",
+       "Finished!"},
       {SEGMIT_PATH,
        {"input.doc", "1"},
        ManyLines(40000, "short"),
        "\r\nError 07 occurred in module SEGMIT   at address ",
-       "segmit: error 07 (out of memory) at "},
+       "segmit: error 07 (out of memory) at ",
+       "Finished!"},
       {LOWFOLD_PATH,
        {"input.doc"},
        ManyLines(3000, "\xC9\xCD\xBB a frame \xBA"),
        "\r\nError 07 occurred in module LOWFOLD  at address ",
-       "lowfold: error 07 (out of memory) at "},
+       "lowfold: error 07 (out of memory) at ",
+       "Finished - INPUT.DOC has been copied to"},
   };
   for (const Case& c : cases) {
-    Sweep sweep = SweepLimits(c.program, c.args, c.input, c.report, c.stderrLine);
+    Sweep sweep = SweepLimits(c.program, c.args, c.input, c.report, c.stderrLine, c.successText);
     EXPECT_GT(sweep.reports, 0) << c.program << ": no limit ran out of memory";
   }
 }
