@@ -168,8 +168,18 @@ TEST(CutShortRun, BothProgramsEndInError62WhenTheirInputIsCut) {
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 62 occurred in module LOWFOLD  at address "))
         << run.output;
-    EXPECT_NE(run.output.find("at address 0011:0001\r\n"), std::string::npos) << run.output;
-    EXPECT_EQ(dir.Read("IN.TXT"), "-\r\n");
+    // The output exists before the first read, so the cut may come before
+    // it (nothing copied, the end-of-input test reads) or after it (the
+    // line copied, the line reader reads): either is the start of the text.
+    const std::string copied = dir.Read("IN.TXT");
+    if (copied.empty()) {
+      EXPECT_TRUE(run.output.find("at address 0011:0001\r\n") != std::string::npos ||
+                  run.output.find("at address 0013:0001\r\n") != std::string::npos)
+          << run.output;
+    } else {
+      EXPECT_EQ(copied, "-\r\n");
+      EXPECT_NE(run.output.find("at address 0011:0001\r\n"), std::string::npos) << run.output;
+    }
   }
 }
 
