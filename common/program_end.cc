@@ -31,27 +31,19 @@ struct ReportText {
   char bytes[128];
   size_t length = 0;
 
-  void Add(const char* text) {
-    while (*text != '\0' && length < sizeof bytes) bytes[length++] = *text++;
+  void Add(char c) {
+    if (length < sizeof bytes) bytes[length++] = c;
   }
-  void Add(const ReportText& text) {
-    for (size_t i = 0; i < text.length && length < sizeof bytes; ++i)
-      bytes[length++] = text.bytes[i];
+  void Add(std::string_view text) {
+    for (char c : text) Add(c);
   }
-  void AddDigits(int value, int digits) {
-    char buffer[12];
-    for (int i = digits - 1; i >= 0; --i, value /= 10)
-      buffer[i] = static_cast<char>('0' + value % 10);
-    buffer[digits] = '\0';
-    Add(buffer);
+  void AddTwoDigits(int value) {
+    Add(static_cast<char>('0' + value / 10 % 10));
+    Add(static_cast<char>('0' + value % 10));
   }
   void AddHexWord(uint16_t value) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    char buffer[5];
-    for (int i = 3; i >= 0; --i, value = static_cast<uint16_t>(value >> 4))
-      buffer[i] = kHex[value & 0xF];
-    buffer[4] = '\0';
-    Add(buffer);
+    for (int shift = 12; shift >= 0; shift -= 4) Add(kHex[(value >> shift) & 0xF]);
   }
   void AddLocation(FailedOp op, uint16_t channel) {
     AddHexWord(static_cast<uint16_t>(op));
@@ -121,15 +113,13 @@ const char* MeaningOf(int errorNumber) {
 void TellStandardError(int errorNumber, FailedOp op, uint16_t channel) {
   if (!platform::StdoutRedirected()) return;
   ReportText line;
-  for (const char* c = moduleName; *c != '\0' && *c != ' '; ++c) {
-    const char lower[2] = {static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c), '\0'};
-    line.Add(lower);
-  }
+  for (const char* c = moduleName; *c != '\0' && *c != ' '; ++c)
+    line.Add(*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
   if (errorNumber < 0) {
     line.Add(": internal error");
   } else {
     line.Add(": error ");
-    line.AddDigits(errorNumber % 100, 2);
+    line.AddTwoDigits(errorNumber % 100);
     if (const char* meaning = MeaningOf(errorNumber)) {
       line.Add(" (");
       line.Add(meaning);
@@ -150,7 +140,7 @@ ReportText MakeReportLine(int errorNumber, FailedOp op, uint16_t channel) {
     line.Add("Internal error");
   } else {
     line.Add("Error ");
-    line.AddDigits(errorNumber % 100, 2);
+    line.AddTwoDigits(errorNumber % 100);
     line.Add(" occurred");
   }
   line.Add(" in module ");
@@ -203,7 +193,7 @@ void ShowReport(const ReportText& line) {
   TellStandardError(7, FailedOp::kMemory, 0);
   ReportText bytes;
   bytes.Add("\r\n");
-  bytes.Add(MakeReportLine(7, FailedOp::kMemory, 0));
+  bytes.Add(MakeReportLine(7, FailedOp::kMemory, 0).View());
   bytes.Add("\r\n");
   ReleaseEveryChannelQuietly();
   platform::ExitAtOnce(bytes.View(), kFatalExitCode);

@@ -34,6 +34,18 @@ bool IsConsoleDevice(int fd) {
   return isatty(fd) == 1;
 }
 
+// All of the bytes to the descriptor: 0, or the errno of the write that
+// failed (EIO for one that took nothing).
+int WriteFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string JoinArguments(int argc, char** argv) {
@@ -89,17 +101,7 @@ int WriteStdout(std::string_view bytes) {
 
 int FlushStdout() {
   ProcessState& s = State();
-  size_t done = 0;
-  int error = 0;
-  while (done < s.pending.size()) {
-    ssize_t n = write(1, s.pending.data() + done, s.pending.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
+  int error = WriteFully(1, s.pending);
   s.pending.clear();
   return error;
 }
@@ -111,12 +113,7 @@ void WriteStderr(std::string_view bytes) {
     return;
   }
   if (s.capture != nullptr) return;
-  while (!bytes.empty()) {
-    ssize_t n = write(2, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // nowhere left to tell
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  WriteFully(2, bytes);  // a failure leaves nowhere to tell of it
 }
 
 void UseTestStderr(std::string* capture) {
@@ -142,14 +139,8 @@ void ExitAtOnce(std::string_view lastBytes, int code) {
   ProcessState& s = State();
   if (s.capture != nullptr) {
     s.capture->append(lastBytes);
-  } else {
-    FlushStdout();
-    while (!lastBytes.empty()) {
-      ssize_t n = write(1, lastBytes.data(), lastBytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      lastBytes.remove_prefix(static_cast<size_t>(n));
-    }
+  } else if (FlushStdout() == 0) {
+    WriteFully(1, lastBytes);
   }
   if (s.exitHook != nullptr) {
     s.exitHook(code);

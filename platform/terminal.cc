@@ -350,8 +350,9 @@ void Show(std::string_view bytes, ScreenImage image) {
 }
 
 // Parses "ESC [ row ; column R" anywhere in the bytes; 0-based results.
-bool FindCursorReply(const std::string& bytes, int& row, int& column) {
-  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+bool FindCursorReply(std::string_view bytes, int& row, int& column) {
+  for (size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
     int values[2] = {0, 0};
     int index = 0;
     bool digits = false;
@@ -385,7 +386,13 @@ bool ReadCursorReply(int64_t deadline, int& row, int& column) {
   quiet.c_cc[VMIN] = 0;
   quiet.c_cc[VTIME] = 0;
   if (tcsetattr(ttyFd, TCSANOW, &quiet) != 0) return false;
-  std::string reply;
+  // In a fixed buffer: this also runs on the way out of a run that has no
+  // memory left. Keys typed in between may push the reply along; the last
+  // bytes read stay, where a reply still arriving stands.
+  constexpr size_t kKept = 32;
+  constexpr size_t kReadSize = 64;
+  char reply[kKept + kReadSize];
+  size_t have = 0;
   bool found = false;
   while (!found) {
     int64_t left = (deadline - SteadyMicroseconds()) / 1000;
@@ -394,12 +401,15 @@ bool ReadCursorReply(int64_t deadline, int& row, int& column) {
     int ready = poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
-    char buffer[64];
-    ssize_t n = read(ttyFd, buffer, sizeof buffer);
+    if (have > kKept) {
+      std::memmove(reply, reply + have - kKept, kKept);
+      have = kKept;
+    }
+    ssize_t n = read(ttyFd, reply + have, kReadSize);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    reply.append(buffer, static_cast<size_t>(n));
-    found = FindCursorReply(reply, row, column);
+    have += static_cast<size_t>(n);
+    found = FindCursorReply({reply, have}, row, column);
   }
   TakeWantedMode();
   if (found) mirror.replyOutstanding = false;
@@ -757,6 +767,17 @@ void DrawLastTime() {
   }
 }
 
+// The mirror closed; what was typed or answered during the run dropped and
+// the user's mode back (a run in the background never changed either).
+void ReleaseTerminal() {
+  mirror.open = false;
+  liveEnd = -1;
+  callsUntilLook = kClosedSkip;
+  if (!mirror.test && ttyFd >= 0) ReleaseMode(true);
+  mirror.broken = false;
+  mirror.plain = false;
+}
+
 }  // namespace
 
 void CloseTerminal() {
@@ -768,25 +789,13 @@ void CloseTerminal() {
       LeaveTerminalInSignal();
     }
   }
-  mirror.open = false;
-  liveEnd = -1;
-  callsUntilLook = kClosedSkip;
-  if (!mirror.test && ttyFd >= 0) {
-    ReadLateReply();
-    // Drops what was typed or answered during the run, then puts the mode
-    // back; a run in the background never changed either.
-    ReleaseMode(true);
-  }
-  mirror.broken = false;
-  mirror.plain = false;
+  if (!mirror.test && ttyFd >= 0) ReadLateReply();
+  ReleaseTerminal();
 }
 
 void AbandonTerminal() {
   if (mirror.open && !mirror.broken) LeaveTerminalInSignal();
-  mirror.open = false;
-  liveEnd = -1;
-  callsUntilLook = kClosedSkip;
-  if (!mirror.test && ttyFd >= 0) ReleaseMode(true);
+  ReleaseTerminal();
 }
 
 bool InForeground() {
