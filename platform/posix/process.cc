@@ -13,8 +13,6 @@
 namespace platform {
 namespace {
 
-constexpr size_t kMaxTail = 126;
-
 struct ProcessState {
   std::string rawTail;
   bool stdoutRedirected = true;
@@ -47,20 +45,6 @@ int WriteFully(int fd, std::string_view bytes) {
 }
 
 }  // namespace
-
-std::string JoinArguments(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  // The DOS tail ends at the first CR (a NUL cannot appear in an argument,
-  // but one ends the tail all the same).
-  size_t end = tail.find_first_of(std::string_view("\r\0", 2));
-  if (end != std::string::npos) tail.resize(end);
-  if (tail.size() > kMaxTail) tail.resize(kMaxTail);
-  return tail;
-}
 
 void StartPlatform(int argc, char** argv) {
   InstallSignalHandlers();

@@ -1,0 +1,423 @@
+// The mirror: the in-memory screen pulled onto the terminal in batches, laid
+// out again after a resize or a return to the foreground, and the terminal's
+// opening and closing around it. What is sent is made by the renderer.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <new>
+
+#include "platform/posix/cursor_query.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/terminal_kind.h"
+#include "platform/posix/terminal_mode.h"
+#include "platform/posix/terminal_output.h"
+#include "platform/render.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace platform {
+
+using namespace posix;
+
+namespace {
+
+constexpr int64_t kDrawIntervalUs = 30000;
+constexpr int64_t kIdleLookUs = 1000;  // after a look that found nothing to draw
+constexpr int64_t kBatchCalls = 64;
+constexpr int64_t kClosedSkip = int64_t{1} << 62;
+constexpr int kMaxSide = 255;  // the BIOS answers sizes in bytes
+
+struct Mirror {
+  bool open = false;    // the screen is mirrored
+  bool plain = false;   // a plain terminal: console text goes as lines
+  bool broken = false;  // the terminal stopped taking output
+  bool test = false;    // a test terminal: always in front, no mode, no replies
+  int outFd = -1;       // where the drawing goes: standard output
+  Charset charset = Charset::kUtf8;
+  int columns = 0;  // the terminal's size
+  int rows = 0;
+  ScreenImage shown;  // what the terminal shows, as far as we drew it
+  ScreenImage model;  // the screen as last drawn
+  // Until the first resize or return every screen row r is terminal row
+  // r + offset (the terminal is as large as the screen, or larger than 255
+  // rows). From then on the rows from `first` on are laid out from terminal
+  // row `top`, wrapped at the terminal's width.
+  bool laidOut = false;
+  int offset = 0;
+  int first = 0;  // the screen row of the run's first row
+  int top = 0;
+  // The terminal may no longer show the rows where they were drawn: after a
+  // resize, a stop or a spell in the background.
+  bool moved = false;
+  int seenContinues = 0;
+  bool drewLive = false;  // something reached the terminal as a drawing
+  int64_t (*clock)() = nullptr;
+  int64_t nextDraw = 0;
+  int64_t lastLook = 0;
+  int64_t callsPerLook = 1;
+};
+
+// Hot: MirrorScreen(false) runs once per line copied and only counts this down.
+int64_t callsUntilLook = kClosedSkip;
+Mirror mirror;
+
+int64_t SteadyMicroseconds() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t Now() {
+  return mirror.clock != nullptr ? mirror.clock() : SteadyMicroseconds();
+}
+
+// A terminal that stops taking output is dropped rather than failing the run:
+// the screen the program writes to never fails either.
+void WriteToMirror(std::string_view bytes) {
+  if (!WriteAll(mirror.outFd, bytes)) mirror.broken = true;
+}
+
+ScreenImage TakeScreenImage() {
+  ScreenImage image;
+  image.columns = VideoColumns();
+  image.rows = VideoRows();
+  image.cells = ScreenCells();
+  GetCursor(image.cursorRow, image.cursorColumn);
+  return image;
+}
+
+bool ScreenMatches(const ScreenImage& image) {
+  int row = 0, column = 0;
+  GetCursor(row, column);
+  return row == image.cursorRow && column == image.cursorColumn &&
+         image.columns == VideoColumns() && image.rows == VideoRows() &&
+         image.cells == ScreenCells();
+}
+
+// The end bytes for the cursor just drawn: the row below it, or its own row
+// when the cursor stands at the start of one.
+void UpdateEndBytes() {
+  int row = mirror.shown.cursorRow + (mirror.shown.cursorColumn > 0 ? 1 : 0);
+  SetEndBytes(std::min(row, mirror.rows - 1));
+}
+
+// Draws the bytes that make the terminal show `image`.
+void Show(std::string_view bytes, ScreenImage image) {
+  mirror.shown = std::move(image);
+  if (bytes.empty()) return;
+  WriteToMirror(bytes);
+  mirror.drewLive = true;
+  UpdateEndBytes();
+}
+
+bool AskCursor(int& row, int& column) {
+  return !mirror.test && AskCursorPosition(mirror.outFd, row, column);
+}
+
+// The run's rows from `first` on the terminal: each screen row at its place,
+// or laid out and wrapped.
+ScreenImage PlaceScreen(const ScreenImage& model, const ScreenImage& base) {
+  if (mirror.laidOut) return LayRows(model, mirror.first, mirror.top, base);
+  if (mirror.offset == 0 && model.columns == base.columns && model.rows == base.rows) return model;
+  ScreenImage placed = base;
+  const int columns = std::min(model.columns, base.columns);
+  for (int row = 0; row < model.rows && row + mirror.offset < base.rows; ++row)
+    std::copy_n(
+        model.cells.begin() + static_cast<std::ptrdiff_t>(row) * model.columns * 2, columns * 2,
+        placed.cells.begin() + static_cast<std::ptrdiff_t>(row + mirror.offset) * base.columns * 2);
+  placed.cursorRow = std::min(model.cursorRow + mirror.offset, base.rows - 1);
+  placed.cursorColumn = std::min(model.cursorColumn, base.columns - 1);
+  return placed;
+}
+
+int LaidHeight(const ScreenImage& model, int from, int to) {
+  int height = 0;
+  for (int row = from; row <= to; ++row) height += RowHeight(model, row, mirror.columns);
+  return height;
+}
+
+// Follows the run's first row, which the window's scrolls carry up and the
+// cursor may move above; laid-out rows keep their terminal rows through a
+// scroll and gain rows above for the cursor.
+void TrackFirstRow(int scrolled, int bottom, const ScreenImage& model) {
+  int carried = mirror.first;
+  if (scrolled > 0 && bottom >= mirror.first) carried = std::max(mirror.first - scrolled, 0);
+  int first = std::min(FirstUsedRow(), model.cursorRow);
+  if (mirror.laidOut && first < carried) mirror.top -= LaidHeight(model, first, carried - 1);
+  mirror.first = first;
+}
+
+// Draws the run's rows afresh after a resize or a return, where the terminal
+// now has them: in place when the cursor is where it was left, around the
+// cursor after a resize (the terminal kept it on the run's row), or below
+// what the shell wrote in between.
+void Reanchor(const ScreenImage& model) {
+  const int oldColumns = mirror.columns, oldRows = mirror.rows;
+  ReadSize(mirror.outFd, mirror.columns, mirror.rows);
+  const bool sizeChanged = mirror.columns != oldColumns || mirror.rows != oldRows;
+  int row = std::min(mirror.shown.cursorRow, mirror.rows - 1);
+  int column = mirror.shown.cursorColumn;
+  const bool known = AskCursor(row, column);
+  const bool untouched = !sizeChanged && known && row == mirror.shown.cursorRow &&
+                         column == mirror.shown.cursorColumn && mirror.drewLive;
+  mirror.moved = false;
+  if (untouched && !mirror.laidOut) {
+    ScreenImage placed = PlaceScreen(model, mirror.shown);
+    std::string bytes =
+        RedrawRows(placed, mirror.first + mirror.offset, placed.cursorRow, 0, mirror.charset);
+    Show(bytes, std::move(placed));
+    return;
+  }
+  if (!untouched) {
+    mirror.laidOut = true;
+    if (sizeChanged) {
+      mirror.top = row - LaidHeight(model, mirror.first, model.cursorRow - 1) -
+                   model.cursorColumn / mirror.columns;
+    } else {
+      mirror.top = known && column > 0 ? row + 1 : row;
+    }
+  }
+  const int height = LaidHeight(model, mirror.first, model.cursorRow);
+  // Room for every row above the bottom one, which stays free.
+  int scroll = std::clamp(mirror.top + height - (mirror.rows - 1), 0, std::max(mirror.top, 0));
+  mirror.top -= scroll;
+  if (mirror.top + height > mirror.rows - 1) mirror.top = mirror.rows - 1 - height;
+  ScreenImage laid =
+      LayRows(model, mirror.first, mirror.top, MakeBlankImage(mirror.columns, mirror.rows));
+  std::string bytes = RedrawRows(laid, mirror.top, mirror.top + height - 1, scroll, mirror.charset);
+  Show(bytes, std::move(laid));
+}
+
+// Whether the run may draw now; notes a stop or a resize for the next draw.
+bool MayDraw() {
+  if (mirror.test) return true;
+  if (!MayWriteToTerminal()) {
+    mirror.moved = true;
+    return false;
+  }
+  if (!modeTaken) TakeWantedMode();
+  if (continues != mirror.seenContinues) {
+    mirror.seenContinues = continues;
+    mirror.moved = true;
+  }
+  if (resized) {
+    resized = 0;
+    mirror.moved = true;
+  }
+  return true;
+}
+
+void Draw(int64_t now) {
+  const bool signalled = resized || continues != mirror.seenContinues;
+  int bottom = 0;
+  int scrolled = TakeScrolledLines(bottom);
+  if (scrolled == 0 && !signalled && !mirror.moved && ScreenMatches(mirror.model)) {
+    mirror.nextDraw = now + kIdleLookUs;
+    return;
+  }
+  mirror.nextDraw = now + kDrawIntervalUs;
+  ScreenImage model = TakeScreenImage();
+  TrackFirstRow(scrolled, bottom, model);
+  if (!MayDraw()) {
+    mirror.model = std::move(model);
+    return;
+  }
+  if (mirror.columns < 1 || mirror.rows < 2) return;
+  if (mirror.moved) {
+    Reanchor(model);
+  } else if (mirror.laidOut) {
+    // Rows that would reach the bottom row scroll the terminal up instead.
+    int height = LaidHeight(model, mirror.first, model.cursorRow);
+    int scroll = std::clamp(mirror.top + height - (mirror.rows - 1), 0, std::max(mirror.top, 0));
+    mirror.top -= scroll;
+    if (mirror.top + height > mirror.rows - 1) mirror.top = mirror.rows - 1 - height;
+    ScreenImage base = mirror.shown;
+    ScrollRows(base, scroll, 0, mirror.rows - 1);
+    ScreenImage laid = PlaceScreen(model, base);
+    std::string bytes = RenderScreen(mirror.shown, laid, scroll, mirror.rows - 1, mirror.charset);
+    Show(bytes, std::move(laid));
+  } else {
+    ScreenImage placed = PlaceScreen(model, mirror.shown);
+    std::string bytes = RenderScreen(mirror.shown, placed, scrolled, bottom + mirror.offset,
+                                     mirror.charset, mirror.offset);
+    Show(bytes, std::move(placed));
+  }
+  mirror.model = std::move(model);
+}
+
+void LookAndDraw(bool force) {
+  if (!mirror.open || mirror.broken) {
+    callsUntilLook = kClosedSkip;
+    return;
+  }
+  int64_t now = Now();
+  if (!force) {
+    // When 64 calls take less than a millisecond, only every 64th looks at
+    // the clock; slower callers look every time, so a change after a quiet
+    // spell shows at once.
+    int64_t elapsed = now - mirror.lastLook;
+    callsUntilLook = elapsed * kBatchCalls < mirror.callsPerLook * 1000 ? kBatchCalls : 1;
+    mirror.callsPerLook = callsUntilLook;
+    mirror.lastLook = now;
+    if (now < mirror.nextDraw && !resized && continues == mirror.seenContinues) return;
+  }
+  Draw(now);
+}
+
+void StartMirror(int outFd, int columns, int rows, const ScreenImage& model) {
+  mirror.open = true;
+  mirror.outFd = outFd;
+  mirror.columns = columns;
+  mirror.rows = rows;
+  // The terminal's content is unknown and stays: only cells the program
+  // changes are drawn, against a first image of blanks.
+  mirror.shown = MakeBlankImage(columns, rows);
+  mirror.shown.cursorRow = std::min(model.cursorRow + mirror.offset, rows - 1);
+  mirror.shown.cursorColumn = model.cursorColumn;
+  mirror.model = model;
+  mirror.first = model.cursorRow;
+  mirror.seenContinues = continues;
+  mirror.nextDraw = 0;
+  // As if the last look was long ago: the first calls are taken as slow ones.
+  mirror.lastLook = Now() - kDrawIntervalUs;
+  mirror.callsPerLook = 1;
+  callsUntilLook = 1;
+}
+
+}  // namespace
+
+TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorColumn) {
+  if (isatty(1) != 1) return TerminalKind::kNone;
+  CloseTerminal();
+  mirror = Mirror();
+  mirror.outFd = 1;
+  mirror.charset = LocaleCharset();
+  OpenControllingTerminal();
+  outputUnderJobControl = ttyFd >= 0 && IsControllingTerminal(1);
+  int terminalColumns = 80, terminalRows = 25;
+  ReadSize(1, terminalColumns, terminalRows);
+  WantMode(kRunMode);
+  if (DumbTerminal() || terminalColumns < kLeastLiveColumns || terminalRows < kLeastLiveRows) {
+    // Lines as to a file, as wide as the terminal.
+    mirror.plain = true;
+    columns = std::min(terminalColumns, kMaxSide);
+    rows = 25;
+    cursorRow = rows - 1;
+    cursorColumn = 0;
+    return TerminalKind::kPlain;
+  }
+  columns = std::min(terminalColumns, kMaxSide);
+  rows = std::min(terminalRows, kMaxSide);
+  int row = terminalRows - 1, column = 0;
+  if (!MayWriteToTerminal()) {
+    // Started in the background: nothing is drawn until the run is in front.
+    mirror.moved = true;
+  } else {
+    AskCursor(row, column);
+  }
+  row = std::clamp(row, 0, terminalRows - 1);
+  // A terminal of more than 255 rows holds the screen from the cursor's row
+  // down, or in its lowest 255 rows when the cursor is lower.
+  mirror.offset = std::min(row, terminalRows - rows);
+  cursorRow = row - mirror.offset;
+  cursorColumn = std::clamp(column, 0, columns - 1);
+  ScreenImage model = MakeBlankImage(columns, rows);
+  model.cursorRow = cursorRow;
+  model.cursorColumn = cursorColumn;
+  StartMirror(1, terminalColumns, terminalRows, model);
+  mirror.shown.cursorColumn = column;
+  return TerminalKind::kLive;
+}
+
+bool PlainTerminal() {
+  return mirror.plain;
+}
+
+Charset TerminalCharset() {
+  return mirror.charset;
+}
+
+std::string PlainTerminalText(std::string_view bytes) {
+  // No mirror looks at the terminal here: a run brought to the foreground
+  // takes its mode with its next line.
+  if (wantedMode != kNoMode && !modeTaken) TakeWantedMode();
+  std::string text;
+  text.reserve(bytes.size());
+  for (char c : bytes) {
+    auto byte = static_cast<uint8_t>(c);
+    if (c == '\r' || c == '\n' || c == '\t' || (byte >= 0x20 && byte < 0x7F)) {
+      text += c;
+    } else {
+      text += GlyphIn(mirror.charset, byte);
+    }
+  }
+  if (!bytes.empty()) plainLineOpen = bytes.back() != '\n';
+  return text;
+}
+
+void OpenTestTerminal(int fd, int64_t (*clock)()) {
+  mirror = Mirror();
+  mirror.test = true;
+  mirror.clock = clock;
+  ScreenImage screen = TakeScreenImage();
+  StartMirror(fd, screen.columns, screen.rows, screen);
+  // The terminal shows blanks: a screen that already holds text is drawn.
+  mirror.model = MakeBlankImage(screen.columns, screen.rows);
+}
+
+void MirrorScreen(bool force) {
+  if (!force && --callsUntilLook > 0) return;
+  LookAndDraw(force);
+}
+
+namespace {
+
+void DrawLastTime() {
+  Draw(Now());
+  if (mirror.test || MayWriteToTerminal()) {
+    std::string tail = "\x1b[r\x1b[0m\x1b[?25h\x1b[";
+    tail += std::to_string(mirror.shown.cursorRow + 1) + ';' +
+            std::to_string(mirror.shown.cursorColumn + 1) + 'H';
+    WriteToMirror(tail);
+  } else {
+    // In the background the rows cannot be drawn where they belong: what
+    // the run shows goes out as text, as any background job's output.
+    ScreenImage model = TakeScreenImage();
+    int last = model.cursorRow;
+    if (model.cursorColumn == 0 && last > mirror.first) --last;
+    WriteToMirror("\r\n" + PlainRows(model, mirror.first, last, mirror.charset));
+  }
+}
+
+// The mirror closed; what was typed or answered during the run dropped and
+// the user's mode back (a run in the background never changed either).
+void ReleaseTerminal() {
+  mirror.open = false;
+  ClearEndBytes();
+  callsUntilLook = kClosedSkip;
+  if (!mirror.test && ttyFd >= 0) ReleaseMode(true);
+  mirror.broken = false;
+  mirror.plain = false;
+}
+
+}  // namespace
+
+void CloseTerminal() {
+  if (mirror.open && !mirror.broken) {
+    try {
+      DrawLastTime();
+    } catch (const std::bad_alloc&) {
+      // No memory for the last image: the end bytes of the last draw need none.
+      LeaveTerminalInSignal();
+    }
+  }
+  if (!mirror.test && ttyFd >= 0) ReadLateReply();
+  ReleaseTerminal();
+}
+
+void AbandonTerminal() {
+  if (mirror.open && !mirror.broken) LeaveTerminalInSignal();
+  ReleaseTerminal();
+}
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+// Writing to a terminal, which may take its bytes in pieces or not at all.
+#pragma once
+
+#include <string_view>
+
+namespace platform::posix {
+
+// All of the bytes to `fd`, waiting out a full non-blocking terminal; false
+// when the terminal stops taking output.
+bool WriteAll(int fd, std::string_view bytes);
+
+}  // namespace platform::posix
