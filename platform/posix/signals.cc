@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/signal_set.h"
 #include "platform/posix/terminal_mode.h"
 #include "platform/terminal.h"
 
@@ -17,8 +18,6 @@ volatile sig_atomic_t outputUnderJobControl = 0;
 
 namespace {
 
-constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
-
 // Rewritten by each draw into the buffer that is not live, then made live by
 // its index, so a handler never reads a half-written one.
 struct EndBytes {
@@ -27,13 +26,6 @@ struct EndBytes {
 };
 EndBytes endBytes[2];
 volatile sig_atomic_t liveEnd = -1;  // -1 while nothing is drawn live
-
-sigset_t HandledSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signalNumber : kHandled) sigaddset(&set, signalNumber);
-  return set;
-}
 
 void SetDisposition(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
@@ -121,15 +113,6 @@ void LeaveTerminalInSignal() {
     ssize_t ignored = write(1, "\r\n", 2);
     (void)ignored;
   }
-}
-
-SignalsHeld::SignalsHeld() {
-  sigset_t set = HandledSignals();
-  sigprocmask(SIG_BLOCK, &set, &before_);
-}
-
-SignalsHeld::~SignalsHeld() {
-  sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
 }  // namespace platform::posix

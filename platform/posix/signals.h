@@ -27,17 +27,4 @@ void ClearEndBytes();
 // so what the shell writes next starts on a row of its own. Signal-safe.
 void LeaveTerminalInSignal();
 
-// Changes of the terminal mode are made with the handled signals held off,
-// so a stop never finds the flags and the terminal disagreeing.
-class SignalsHeld {
- public:
-  SignalsHeld();
-  ~SignalsHeld();
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
-
 }  // namespace platform::posix

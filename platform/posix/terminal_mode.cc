@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/posix/signals.h"
+#include "platform/posix/signal_set.h"
 
 namespace platform::posix {
 
