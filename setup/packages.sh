@@ -7,6 +7,7 @@ sample_packages="g++ cmake ninja-build"
 # manual page checks (groff itself comes in groff-base); clang for its
 # sanitizer build and the fuzz targets; the Windows cross-build and its run
 # under Wine, packed as a zip.
+# shellcheck disable=SC2034 # read by the scripts that source this
 test_packages="$sample_packages googletest libgtest-dev tmux dpkg-dev groff-base man-db \
 clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 zip unzip"
 
