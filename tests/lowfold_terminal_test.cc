@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/required_tool.h"
 #include "tests/run_program.h"
 #include "tests/tmux_session.h"
 
@@ -16,7 +17,7 @@ std::string Repeat(const std::string& piece, int times) {
 }
 
 TEST(LowfoldTerminal, ShowsSquaresThatWrapAndTheReport) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TOOL("tmux", "tmux");
   ScratchDir dir;
   dir.Write("long.doc", Repeat("\xC9\xCD\xBB box\r\n", 2025));  // 81 marks
   TmuxSession pane(80, 25, dir.path(), ShellQuote(LOWFOLD_PATH) + " long.doc");

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/required_tool.h"
 #include "tests/run_program.h"
 #include "tests/tmux_session.h"
 
@@ -105,7 +106,7 @@ std::string Join(const std::vector<std::string>& lines) {
 }
 
 TEST(ReadmeTranscripts, EveryTranscriptShowsWhatTheProgramsPrint) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TOOL("tmux", "tmux");
   std::vector<Transcript> transcripts = ReadTranscripts(README_PATH);
   ASSERT_FALSE(transcripts.empty()) << "no ```console block in " << README_PATH;
   for (const Transcript& transcript : transcripts) {

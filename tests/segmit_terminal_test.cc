@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/required_tool.h"
 #include "tests/run_program.h"
 #include "tests/tmux_session.h"
 
@@ -24,7 +25,7 @@ void ExpectCleanTerminal(const PaneCapture& screen, int rows) {
 }
 
 TEST(SegmitTerminal, ShowsTheFinalStatusBelowTheTextBefore) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TOOL("tmux", "tmux");
   ScratchDir dir;
   dir.Write("FILE.TXT", NumberedLines(100));
   TmuxSession pane(80, 25, dir.path(),
@@ -46,7 +47,7 @@ TEST(SegmitTerminal, ShowsTheFinalStatusBelowTheTextBefore) {
 }
 
 TEST(SegmitTerminal, ScrollsAboveTheBottomRowOnAFullScreen) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TOOL("tmux", "tmux");
   ScratchDir dir;
   dir.Write("FILE.TXT", NumberedLines(40));
   // Twenty lines leave the cursor on the bottom row of a 15-row pane.

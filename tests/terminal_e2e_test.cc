@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/required_tool.h"
 #include "tests/run_program.h"
 #include "tests/tmux_session.h"
 
@@ -32,9 +33,7 @@ bool HasPositionReply(const std::string& text) {
 
 class TerminalEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TOOL("tmux", "tmux"); }
 
   // Nothing of a sequence, ours or the terminal's reply, shows as text.
   static void ExpectNoSequenceText(const PaneCapture& screen) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/required_tool.h"
 #include "tests/run_program.h"
 #include "tests/tmux_session.h"
 
@@ -220,9 +221,7 @@ const Scenario kScenarios[] = {
 
 class TerminalSizeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TOOL("tmux", "tmux"); }
 
   // Runs `script` after "before", in a UTF-8 locale, with the terminal mode
   // before and after going to files; `act` runs meanwhile.

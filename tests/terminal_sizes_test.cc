@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/required_tool.h"
 #include "tests/run_program.h"
 #include "tests/tmux_session.h"
 
@@ -82,9 +83,7 @@ std::vector<std::string> ExpectedPane(const std::vector<Piece>& pieces, const Si
 
 class TerminalSizesTest : public ::testing::TestWithParam<Size> {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TOOL("tmux", "tmux"); }
 
   // Runs segmit with `args` after a line "before", in a UTF-8 locale; the
   // terminal mode before and after the run goes to files, not the screen.

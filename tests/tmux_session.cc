@@ -71,14 +71,6 @@ int PaneCapture::FindRow(const std::string& text) const {
   return -1;
 }
 
-bool TmuxSession::Available() {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && access((dir + "/tmux").c_str(), X_OK) == 0) return true;
-  return false;
-}
-
 TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const std::string& command)
     : rows_(rows) {
   static int sessions = 0;

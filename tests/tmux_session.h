@@ -2,7 +2,7 @@
 // size on a private server, and reads the screen back, for end-to-end tests
 // of what the programs show.
 //
-//   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+//   REQUIRE_TOOL("tmux", "tmux");  // tests/required_tool.h
 //   TmuxSession pane(80, 25, dir.path(), ShellQuote(SEGMIT_PATH) + " notes.txt 3");
 //   ASSERT_TRUE(pane.WaitForEnd());
 //   PaneCapture screen = pane.Capture();
@@ -33,9 +33,6 @@ struct PaneCapture {
 
 class TmuxSession {
  public:
-  // True when a tmux program is on the PATH.
-  static bool Available();
-
   // Starts a pane of `columns` x `rows` running `command`, a line of sh, in
   // the folder `dir`. The pane stays open after the command ended.
   TmuxSession(int columns, int rows, const std::string& dir, const std::string& command);

@@ -1,0 +1,12 @@
+// The whole benchmark: makes the inputs in `folder`, runs every job, prints
+// the table and the cut-short checks. 0 when every output was right (a
+// missed bar is a measurement, not a failure), 1 otherwise or when stopped.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+int RunBenchmark(const std::string& folder, bool quick);
+
+}  // namespace bench

@@ -1,0 +1,53 @@
+// The one benchmark of segmit and lowfold against the standard tools.
+//
+// It generates its inputs, runs our program and the peer (as whole
+// processes, alternately, on the same files, in the same run), takes
+// medians, checks every byte of our output against the standard tools'
+// output, measures each child's peak resident memory and prints one table
+// with the bar of each job.
+//
+// Usage: bench_harness [--quick] [--dir FOLDER]
+//   --quick   small files and few rounds (well under a minute)
+//   --dir     an empty folder for the generated files (default: a new one
+//             under $TMPDIR or /tmp); whatever is made in it is removed.
+//
+// Exit code 0 even when a bar is missed (this is a measurement); 1 when an
+// output differs from the peer's, a program fails or the run is stopped.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "bench/benchmark.h"
+#include "bench/child.h"
+#include "bench/files.h"
+
+int main(int argc, char** argv) {
+  bool quick = false;
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--quick") {
+      quick = true;
+    } else if (arg == "--dir" && i + 1 < argc) {
+      folder = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: bench_harness [--quick] [--dir FOLDER]\n");
+      return 2;
+    }
+  }
+  bool madeHere = false;
+  if (!bench::PrepareFolder(folder, madeHere)) {
+    std::fprintf(stderr, "no folder for the generated files\n");
+    return 1;
+  }
+  bench::CatchStops();
+  int result = 1;
+  try {
+    result = bench::RunBenchmark(folder, quick);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+  }
+  bench::CleanFolder(folder, madeHere);
+  return result;
+}
