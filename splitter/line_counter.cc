@@ -14,6 +14,25 @@ namespace {
 
 constexpr int kInputChannel = 1;
 
+// How far into the bytes, which hold a CR, their last CR ends: from the
+// back, so a block of lines stops after a step or two.
+size_t AfterLastCr(std::string_view bytes) {
+  size_t at = bytes.size();
+  while (bytes[at - 1] != '\r') --at;
+  return at;
+}
+
+char ByteAt(int64_t position) {
+  return common::ViewBlock(kInputChannel, static_cast<int32_t>(position), 1)[0];
+}
+
+// Whether the line reader finds a line after the last CR: anything but the
+// LF of that line end, before the end of the file or a 1Ah.
+bool TextFollows(int64_t position, int32_t length) {
+  if (position <= length && ByteAt(position) == '\n') ++position;
+  return position <= length && ByteAt(position) != '\x1A';
+}
+
 }  // namespace
 
 int32_t CountCarriageReturnsBaseline(const char* at, size_t size) {
@@ -55,24 +74,33 @@ int32_t CountCarriageReturns(std::string_view block) {
   return CountCarriageReturnsBaseline(block.data(), block.size());
 }
 
-int32_t CountLines(const std::string& fileName) {
+int32_t CountLines(const std::string& fileName, bool& unendedLine) {
   common::OpenFile(fileName, kInputChannel, common::FileMode::kBlock);
   // The count is the one long stretch without a line to show: "Counting
   // lines in" reaches the terminal before it.
   platform::MirrorScreen(true);
   const int32_t length = common::FileLength(kInputChannel);
   int32_t count = 0;
+  int64_t afterLastCr = 0;  // 1-based position of the byte after the last CR; 0 for none
   // Wide: after the last view of a 2 GiB file it passes 32 bits.
   for (int64_t position = 1; position <= length;) {
     // The bytes where they were read, no copy; the file ending before
     // `length` is error 62.
     std::string_view bytes = common::ViewBlock(kInputChannel, static_cast<int32_t>(position),
                                                static_cast<int32_t>(length - position + 1));
-    count += CountCarriageReturns(bytes);
+    const int32_t crs = CountCarriageReturns(bytes);
+    if (crs > 0) afterLastCr = position + static_cast<int64_t>(AfterLastCr(bytes));
+    count += crs;
     position += static_cast<int64_t>(bytes.size());
   }
+  unendedLine = afterLastCr > 0 && TextFollows(afterLastCr, length);
   common::CloseFiles({kInputChannel});
   return count;
+}
+
+int32_t CountLines(const std::string& fileName) {
+  bool unendedLine = false;
+  return CountLines(fileName, unendedLine);
 }
 
 }  // namespace splitter

@@ -5,24 +5,27 @@ namespace splitter {
 
 namespace {
 
-PartPlan ShareOut(int32_t totalLines, int32_t parts) {
+PartPlan ShareOut(int32_t totalLines, int32_t parts, bool unendedLine) {
   PartPlan plan;
   plan.parts = parts;
   plan.perPart = totalLines / parts;
-  plan.lastPart = totalLines - (parts - 1) * plan.perPart;
+  plan.lastPart = totalLines - (parts - 1) * plan.perPart + (unendedLine ? 1 : 0);
   return plan;
 }
 
 }  // namespace
 
-PartPlan PlanParts(int32_t totalLines, int32_t askedParts) {
-  if (askedParts != 1) return ShareOut(totalLines, askedParts);
-  int32_t parts = totalLines / kViewerLineLimit + (totalLines % kViewerLineLimit > 0 ? 1 : 0);
+PartPlan PlanParts(int32_t totalLines, int32_t askedParts, bool unendedLine) {
+  if (askedParts != 1) return ShareOut(totalLines, askedParts, unendedLine);
+  // The viewer shows the unended line as any other, so it counts here; a
+  // file of under 2 GiB leaves room in 32 bits for it.
+  const int32_t lines = totalLines + (unendedLine ? 1 : 0);
+  int32_t parts = lines / kViewerLineLimit + (lines % kViewerLineLimit > 0 ? 1 : 0);
   if (parts < 1) parts = 1;
   // The last part takes the remainder too, so the plain quotient can leave
   // it over the limit; one or a few more parts bring it under.
   for (; parts <= kMostParts; ++parts) {
-    PartPlan plan = ShareOut(totalLines, parts);
+    PartPlan plan = ShareOut(totalLines, parts, unendedLine);
     if (plan.lastPart <= kViewerLineLimit) return plan;
   }
   PartPlan tooMany;

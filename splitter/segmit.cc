@@ -34,14 +34,16 @@ void PrintUsage() {
 }
 
 // Settles Parts for the automatic plan, or ends the run when there is no
-// need to split or the plan would need too many parts.
-void PlanAutomatically(const std::string& fileName, int32_t totalLines, int16_t& parts) {
-  if (totalLines <= kViewerLineLimit) {
+// need to split or the plan would need too many parts. The viewer counts
+// an unended last line as a line, so it counts here too.
+void PlanAutomatically(const std::string& fileName, int32_t totalLines, bool unendedLine,
+                       int16_t& parts) {
+  if (totalLines + (unendedLine ? 1 : 0) <= kViewerLineLimit) {
     common::PrintLine(fileName + " is already viewable in Scrollix!");
     common::PrintLine();
     common::EndProgram();
   }
-  int32_t needed = PlanParts(totalLines, kAutomaticPlan).parts;
+  int32_t needed = PlanParts(totalLines, kAutomaticPlan, unendedLine).parts;
   if (needed > kMostParts) {
     common::PrintLine(fileName + " needs more than 999 parts - process aborted.");
     common::EndProgram();
@@ -80,12 +82,13 @@ void RunSegmit() {
     common::EndProgram();
   }
   common::Print("Counting lines in " + fileName + " - please stand by . . . ");
-  int32_t totalLines = CountLines(fileName);
+  bool unendedLine = false;
+  int32_t totalLines = CountLines(fileName, unendedLine);
   if (totalLines == 0) {
     common::PrintLine(fileName + " is empty!");
     common::EndProgram();
   }
-  if (parts == kAutomaticPlan) PlanAutomatically(fileName, totalLines, parts);
+  if (parts == kAutomaticPlan) PlanAutomatically(fileName, totalLines, unendedLine, parts);
   std::vector<std::string> partNames;
   MakePartNames(partNames, parts, fileName);
   RefuseTakenNames(partNames);

@@ -24,7 +24,9 @@ void ParseCommandLine(std::string& fileName, int16_t& parts);
 void ParseTail(std::string_view tail, std::string& fileName, int16_t& parts);
 
 // Carriage returns in the file, read in large blocks on channel 1, which is
-// closed again before it returns.
+// closed again before it returns. `unendedLine` tells whether text follows
+// the last CR: the copy gives it a line of its own, in the last part.
+int32_t CountLines(const std::string& fileName, bool& unendedLine);
 int32_t CountLines(const std::string& fileName);
 // Carriage returns in a block of bytes.
 int32_t CountCarriageReturns(std::string_view block);
@@ -38,13 +40,14 @@ int32_t CountCarriageReturnsAvx2(const char* bytes, size_t size);
 struct PartPlan {
   int32_t parts = 0;  // kMostParts + 1 when the automatic plan needs more
   int32_t perPart = 0;
-  int32_t lastPart = 0;
+  int32_t lastPart = 0;  // the unended last line included
 };
 
 // askedParts 2 to 16 is taken as it is; 1 asks for the automatic plan, the
 // fewest parts none of which goes over the viewer's limit (for a file above
-// that limit).
-PartPlan PlanParts(int32_t totalLines, int32_t askedParts);
+// that limit). Lines are shared out by totalLines, the carriage returns; an
+// unended last line goes to the last part on top of its share.
+PartPlan PlanParts(int32_t totalLines, int32_t askedParts, bool unendedLine = false);
 
 // Fills partNames[0 .. parts - 1] with the names of parts 1 to parts: the
 // file name's own extension (a dot in a directory does not count) becomes

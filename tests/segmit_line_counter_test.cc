@@ -65,6 +65,36 @@ TEST_F(LineCounterTest, CountsEveryCarriageReturnAndNothingElse) {
   EXPECT_EQ(splitter::CountLines("EOF.TXT"), 4) << "1Ah does not stop the count";
 }
 
+// The line reader's last line: text after the last CR, its LF aside, up to
+// the end or a 1Ah. The view boundary falls between a CR and its LF too.
+TEST_F(LineCounterTest, TellsAnUnendedLastLine) {
+  const std::string block(common::kReadAheadSize - 1, 'x');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool unended;
+  } cases[] = {
+      {"ended", "a\r\nb\r\n", false},
+      {"lone CR at the end", "a\rb\r", false},
+      {"text after CR LF", "a\r\nb", true},
+      {"text after a lone CR", "a\rb", true},
+      {"an LF after the line end", "a\r\n\n", true},
+      {"1Ah after the line end",
+       "a\r\n\x1A"
+       "b",
+       false},
+      {"1Ah inside the last line", "a\r\nb\x1A", true},
+      {"CR LF across views", block + "\r\n", false},
+      {"text after CR LF across views", block + "\r\nb", true},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("F.TXT", c.bytes);
+    bool unended = !c.unended;
+    splitter::CountLines("F.TXT", unended);
+    EXPECT_EQ(unended, c.unended) << c.what;
+  }
+}
+
 TEST(CountCarriageReturnsTest, MatchesAPlainCountAtEveryOffset) {
   // Every length up to a few wide steps, with CRs at every other place and
   // bytes that differ from CR by one bit.

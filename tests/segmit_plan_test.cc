@@ -34,6 +34,28 @@ TEST(SegmitPlanTest, SharesLinesOut) {
   }
 }
 
+// The viewer counts an unended last line, which the copy puts in the last
+// part on top of its share; an asked-for count shares out as before.
+TEST(SegmitPlanTest, UnendedLastLineCountsForTheViewer) {
+  struct Case {
+    int32_t totalLines;
+    int32_t askedParts;
+    int32_t parts, perPart, lastPart;
+  } cases[] = {
+      {32766, 1, 2, 16383, 16384},
+      {65532, 1, 3, 21844, 21845},
+      // 65,532 lines in two parts would leave 32,767 in the last.
+      {65531, 1, 3, 21843, 21846},
+      {100, 2, 2, 50, 51},
+  };
+  for (const Case& c : cases) {
+    splitter::PartPlan plan = splitter::PlanParts(c.totalLines, c.askedParts, true);
+    EXPECT_EQ(plan.parts, c.parts) << c.totalLines << " lines";
+    EXPECT_EQ(plan.perPart, c.perPart) << c.totalLines << " lines";
+    EXPECT_EQ(plan.lastPart, c.lastPart) << c.totalLines << " lines";
+  }
+}
+
 // The automatic plan is the fewest parts whose last part fits the viewer.
 TEST(SegmitPlanTest, AutomaticPlanIsTheFewestViewableParts) {
   for (int32_t total = splitter::kViewerLineLimit + 1; total < 40 * splitter::kViewerLineLimit;

@@ -176,6 +176,35 @@ TEST_F(SegmitRunTest, PlansAutomaticallyForTheViewer) {
   }
 }
 
+// A last line without a line end is a line in the viewer: the automatic
+// plan counts it, so no part grows past 32,766 lines, and a file of 32,766
+// lines and an unended one is split.
+TEST_F(SegmitRunTest, AutomaticPlanCountsAnUnendedLastLine) {
+  struct Case {
+    int endedLines;
+    std::vector<int> lines;  // the last part's count includes the unended line
+  } cases[] = {
+      {32766, {16383, 16384}},
+      {65532, {21844, 21844, 21845}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write("FILE.TXT", NumberedLines(1, c.endedLines) + "last");
+    ProgramRun run = RunProgram(SEGMIT_PATH, {"file.txt", "1"}, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(dir.List().size(), c.lines.size() + 1) << c.endedLines << ": " << run.output;
+    if (dir.List().size() != c.lines.size() + 1) continue;
+    int first = 1;
+    for (size_t i = 0; i + 1 < c.lines.size(); ++i) {
+      std::string name = "FILE.00" + std::to_string(i + 1);
+      EXPECT_EQ(dir.Read(name), NumberedLines(first, c.lines[i])) << name;
+      first += c.lines[i];
+    }
+    EXPECT_EQ(dir.Read("FILE.00" + std::to_string(c.lines.size())),
+              NumberedLines(first, c.lines.back() - 1) + "last\r\n");
+  }
+}
+
 TEST_F(SegmitRunTest, StopsBeforeWritingAnything) {
   struct Case {
     const char* what;
