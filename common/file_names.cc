@@ -98,7 +98,8 @@ DosPath NormaliseName(std::string_view name) {
     while (end < name.size() && !IsSeparator(name[end])) ++end;
     std::string_view part = name.substr(start, end - start);
     start = end + 1;
-    if (part == ".") continue;
+    // "SUB//G.TXT", as a script joins "SUB/" and "G.TXT": one separator.
+    if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!path.components.empty()) {
         path.components.pop_back();
@@ -110,7 +111,7 @@ DosPath NormaliseName(std::string_view name) {
       }
       continue;
     }
-    if (!ShapeComponent(part, shaped)) {  // an empty part too: "A\\B"
+    if (!ShapeComponent(part, shaped)) {
       path.error = 64;
       return path;
     }
@@ -147,6 +148,17 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
 
 bool DosFormOfHostName(std::string_view hostName, std::string& dosName) {
   return ShapeComponent(hostName, dosName) && !HasWildcard(dosName);
+}
+
+std::string_view DropTrailingDots(std::string_view name) {
+  for (;;) {
+    size_t end = name.size();
+    if (end < 2 || name[end - 1] != '.' || !IsSeparator(name[end - 2])) return name;
+    size_t cut = end - 2;
+    while (cut > 0 && IsSeparator(name[cut - 1])) --cut;
+    if (cut == 0 || name[cut - 1] == ':') return name;  // "\." is the root itself
+    name = name.substr(0, cut);
+  }
 }
 
 size_t FindExtensionDot(std::string_view name) {

@@ -40,6 +40,11 @@ bool HasWildcard(std::string_view component);
 // are shaped components.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
+// The name as typed without trailing "." components: "MENU.DOC\." and
+// "./MENU.DOC/." name MENU.DOC, and names made from them (parts, NAME.TXT)
+// must come out beside it, not as a component ".TXT".
+std::string_view DropTrailingDots(std::string_view name);
+
 // Where the extension of the name's last component begins: the position of
 // its first ".", or npos. A dot in a directory name never counts, so names
 // derived from it stay beside the file.

@@ -125,6 +125,13 @@ bool NamesManyFiles(const DosPath& path) {
   return path.allFiles || path.wildcard;
 }
 
+// ".." steps above the root make a bad name, relative or not ("..\..\X" one
+// folder below the root as "C:\..\X"), never a missing file.
+void RefuseClimbAboveRoot(const DosPath& path) {
+  std::string directory;
+  if (StartDirectory(path, directory) != 0) FatalError(64, FailedOp::kExists);
+}
+
 }  // namespace
 
 int FindHostFile(const DosPath& path, HostFile& file) {
@@ -143,6 +150,7 @@ int FindHostFile(const DosPath& path, HostFile& file) {
 }
 
 bool HostFileExists(const DosPath& path) {
+  RefuseClimbAboveRoot(path);
   if (!path.allFiles && path.components.empty()) return false;  // "." and the like
   if (NamesManyFiles(path)) return AnyFileMatchesName(path);
   HostFile file;
@@ -150,6 +158,7 @@ bool HostFileExists(const DosPath& path) {
 }
 
 bool HostNameTaken(const DosPath& path) {
+  RefuseClimbAboveRoot(path);
   if (NamesManyFiles(path) || path.components.empty()) return HostFileExists(path);
   HostFile file;
   return FindHostFile(path, file) == 0 && file.found;

@@ -22,12 +22,13 @@ struct HostFile {
 int FindHostFile(const DosPath& path, HostFile& file);
 
 // The exists test: an ordinary file (through links) answers the name or,
-// for a wildcard name or a directory name, matches it.
+// for a wildcard name or a directory name, matches it. ".." above the root
+// ends in the fatal report (64), as it does for an absolute name.
 bool HostFileExists(const DosPath& path);
 
 // True when any directory entry holds the name: an ordinary file, but also
 // a directory or a symbolic link, dangling or not. A new file may not be
-// created under such a name.
+// created under such a name. Names are refused as by HostFileExists.
 bool HostNameTaken(const DosPath& path);
 
 // The host entry that a shaped DOS component names among `hostNames`; ties

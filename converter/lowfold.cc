@@ -72,6 +72,7 @@ void PrintReport(const std::string& inName, const std::string& outName) {
 }  // namespace
 
 std::string MakeOutName(std::string_view inName) {
+  inName = common::DropTrailingDots(inName);
   const size_t dot = common::FindExtensionDot(inName);
   if (dot == std::string_view::npos) return std::string(inName) + ".TXT";
   return std::string(inName.substr(0, dot + 1)) + "TXT";

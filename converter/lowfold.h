@@ -10,7 +10,8 @@ namespace converter {
 
 // The output name: the file-name part of InName cut after its first "." and
 // given "TXT", or InName + ".TXT" when that part has no ".". A dot in a
-// directory name never counts, so C:\OLD.DIR\MENU.DOC gives C:\OLD.DIR\MENU.TXT.
+// directory name never counts, so C:\OLD.DIR\MENU.DOC gives C:\OLD.DIR\MENU.TXT,
+// and trailing "." components go first (MENU.DOC\. gives MENU.TXT).
 std::string MakeOutName(std::string_view inName);
 
 }  // namespace converter

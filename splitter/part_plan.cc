@@ -37,8 +37,10 @@ void MakePartNames(std::vector<std::string>& partNames, int16_t parts,
                    const std::string& fileName) {
   // The extension is cut off at the file name's own dot, never at one in a
   // directory, so the parts land beside the input.
-  const size_t dot = common::FindExtensionDot(fileName);
-  std::string base = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
+  const std::string_view name = common::DropTrailingDots(fileName);
+  const size_t dot = common::FindExtensionDot(name);
+  std::string base(dot == std::string_view::npos ? name : name.substr(0, dot));
+  base += '.';
   partNames.assign(static_cast<size_t>(parts), std::string());
   for (int i = 1; i <= parts; ++i) {
     std::string digits = std::to_string(i);

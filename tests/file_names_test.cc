@@ -30,6 +30,7 @@ TEST(NormaliseNameTest, ShapesValidNames) {
       {"a\\..", "C:."},  // the directory itself, not every file in it
       {"\\.", "C:\\."},
       {"..\\a\\..", "C:..\\."},
+      {"a//b\\\\c", "C:A\\B\\C"},  // a doubled separator is one
   };
   for (const auto& c : cases) {
     common::DosPath path = common::NormaliseName(c.name);
@@ -59,14 +60,21 @@ TEST(NormaliseNameTest, RefusesBadNamesAndOtherDrives) {
     std::string name;
     int error;
   } cases[] = {
-      {"D:NOTES.TXT", 68}, {"a:\\x", 68},
-      {"1:x", 68},         {"A.B.C", 64},
-      {"v1.2.3", 64},      {".cache", 64},
-      {"...", 64},         {"..x", 64},
-      {"C:\\..\\X", 64},   {"A\\\\B", 64},
-      {"A:B:C", 68},       {"NO:TE", 64},
-      {"TAB\tX", 64},      {std::string("NUL\0X", 5), 64},
-      {"MY FILE", 64},     {"MENU.DOC EXTRA", 64},
+      {"D:NOTES.TXT", 68},
+      {"a:\\x", 68},
+      {"1:x", 68},
+      {"A.B.C", 64},
+      {"v1.2.3", 64},
+      {".cache", 64},
+      {"...", 64},
+      {"..x", 64},
+      {"C:\\..\\X", 64},
+      {"A:B:C", 68},
+      {"NO:TE", 64},
+      {"TAB\tX", 64},
+      {std::string("NUL\0X", 5), 64},
+      {"MY FILE", 64},
+      {"MENU.DOC EXTRA", 64},
   };
   for (const auto& c : cases) EXPECT_EQ(common::NormaliseName(c.name).error, c.error) << c.name;
   for (char bad : std::string("\"+,:;<=>[]|")) {

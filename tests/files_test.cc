@@ -531,8 +531,14 @@ TEST_F(FilesTest, ExistsMatchesOrdinaryFilesOnly) {
 // file, and no file by that name is ever looked for.
 TEST_F(FilesTest, ExistsRefusesBadNames) {
   dir_.Write("a+b", "x");
-  for (const char* name : {"A+B", "NOTES\tTXT", "A.B.C", ".ABC", "AB:C", "C:\\..\\NOTES.TXT"}) {
+  // ".." above the root is refused in a relative name as in an absolute one.
+  std::string tooHigh;
+  for (int i = 0; i <= DepthOf(WorkingDirectory()); ++i) tooHigh += "..\\";
+  tooHigh += "NOTES.TXT";
+  for (std::string name :
+       {"A+B", "NOTES\tTXT", "A.B.C", ".ABC", "AB:C", "C:\\..\\NOTES.TXT", tooHigh.c_str()}) {
     EXPECT_EQ(FatalNumber([name] { common::FileExists(name); }), 64) << name;
+    EXPECT_NE(out_.find("at address 0019:0000"), std::string::npos) << out_;
     EXPECT_EQ(FatalNumber([name] { common::FileNameTaken(name); }), 64) << name;
   }
 }

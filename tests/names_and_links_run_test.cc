@@ -70,6 +70,54 @@ TEST(NamesRunTest, BlankEndsTheName) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"MENU.DOC"});
 }
 
+// Names as a Unix user or a script types them: a doubled separator is one,
+// ".." above the root is a bad name however it is written, and a trailing
+// "." names the file itself, for the names made from it too.
+TEST(NamesRunTest, NamesAsTypedOnUnix) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.Join("a").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(dir.Join("a/b").c_str(), 0777), 0);
+  int depth = 0;  // of the folder the runs start in, a/b
+  const std::string start = dir.Join("a/b");
+  for (size_t i = 0; i < start.size(); ++i)
+    if (start[i] != '/' && (i == 0 || start[i - 1] == '/')) ++depth;
+  std::string aboveRoot, aboveRootDos;
+  for (int i = 0; i <= depth; ++i) aboveRoot += "../", aboveRootDos += "..\\";
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::vector<std::string> made;  // in the run's folder; none: the run ends in error 64
+  } cases[] = {
+      {SEGMIT_PATH, {"sub//g.txt", "3"}, {"sub/G.001", "sub/G.002", "sub/G.003"}},
+      {SEGMIT_PATH, {aboveRoot + "x.txt", "2"}, {}},
+      {LOWFOLD_PATH, {aboveRootDos + "x"}, {}},
+      {LOWFOLD_PATH, {"menu.doc\\."}, {"MENU.TXT"}},
+      {LOWFOLD_PATH, {"./menu.doc/."}, {"MENU.TXT"}},
+      {SEGMIT_PATH, {"sub/g.txt/.", "2"}, {"sub/G.001", "sub/G.002"}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.program) + " " + c.args[0];
+    ScratchDir run;
+    ASSERT_EQ(mkdir(run.Join("sub").c_str(), 0777), 0);
+    run.Write("sub/G.TXT", CrLfLines(6));
+    run.Write("MENU.DOC", CrLfLines(2));
+    // The climbing names reach the root from a/b; the others stay below it.
+    const std::string folder = c.made.empty() ? start : run.path();
+    ProgramRun result = RunProgram(c.program, c.args, folder);
+    if (c.made.empty()) {
+      EXPECT_EQ(result.exitCode, 255) << what << ": " << result.output;
+      const char* report =
+          c.program == kPrograms[0].path ? kPrograms[0].report : kPrograms[1].report;
+      EXPECT_TRUE(EndsWithReport(result.output, report)) << what << ": " << result.output;
+      EXPECT_EQ(result.output.substr(result.output.size() - 11), "0019:0000\r\n") << what;
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << what << ": " << result.output;
+    for (const std::string& name : c.made) EXPECT_TRUE(run.Has(name)) << what << ": " << name;
+  }
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"a"});
+}
+
 // A dangling link where an output would go takes the name: the run stops
 // with the usual message and nothing comes into being at the link's target.
 TEST(LinksRunTest, DanglingLinkAtAnOutputNameIsTaken) {
