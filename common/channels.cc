@@ -92,16 +92,6 @@ int ReleaseChannel(int channel) {
   return Release(std::move(channels[channel]));
 }
 
-int ReleaseEveryChannel(int& failedChannel) {
-  for (int channel = 1; channel <= kLastChannel; ++channel) {
-    if (int number = ReleaseChannel(channel)) {
-      failedChannel = channel;
-      return number;
-    }
-  }
-  return 0;
-}
-
 void ReleaseEveryChannelQuietly() {
   for (auto& file : channels) {
     if (file) Release(std::move(file));

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "common/file_mode.h"
 
@@ -31,6 +32,7 @@ using Buffer = std::unique_ptr<char[], FreeBuffer>;
 Buffer NewBuffer(size_t size);
 
 struct Channel {
+  std::string name;  // as the program gave it, for the report's line on standard error
   FileMode mode = FileMode::kLineInput;
   int handle = -1;
   uint64_t device = 0;  // the host file's identity, to refuse a second opening
@@ -69,10 +71,6 @@ int WriteOut(Channel& file, const char* bytes, size_t count);
 // Writes out and closes the channel (if open): 0 or the error number. The
 // record is gone either way.
 int ReleaseChannel(int channel);
-
-// Closes every open channel; returns 0, or the first error number with the
-// channel in `failedChannel`, at which it stops.
-int ReleaseEveryChannel(int& failedChannel);
 
 // Closes every open channel, letting failures pass.
 void ReleaseEveryChannelQuietly();

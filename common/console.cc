@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "common/failure.h"
@@ -14,6 +15,8 @@ namespace common {
 namespace {
 
 constexpr uint8_t kTextAttribute = 0x07;
+// Redirected text waits at most about as long as the terminal's batches.
+constexpr int64_t kOutputDeadlineUs = 30000;
 
 // The console's own record of where text goes; the hardware cursor follows it.
 struct ConsoleState {
@@ -26,6 +29,9 @@ struct ConsoleState {
   bool redirected = true;    // until StartConsole looks: a report at start-up goes out
   int streamColumn = 0;      // characters since the last line end, redirected
   std::string streamBytes;   // reused per print
+  bool held = false;         // redirected text handed over but perhaps not written yet
+  int64_t heldSince = 0;     // microseconds, when the first of it was printed
+  bool failuresIgnored = false;
 };
 
 ConsoleState console;
@@ -120,9 +126,38 @@ bool NeedsFreshLine(size_t length, int column, bool atLineStart) {
   return (length > left || length >= 256) && !atLineStart;
 }
 
+int64_t NowUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A full disk is 61; anything else, a closed pipe included, a device write
+// fault.
+void FailOutput(int error) {
+  if (console.failuresIgnored) return;
+  const int number = error == ENOSPC ? 61 : 25;
+  NoteHostError(error, number);
+  NoteFailedFile("write", "standard output");
+  FatalError(number, FailedOp::kConsoleOutput);
+}
+
+void WriteHeld() {
+  console.held = false;
+  if (int error = platform::FlushStdout()) FailOutput(error);
+}
+
+// The text joins what is held; all of it is written once the oldest has
+// waited for the deadline, so a pipe or a log follows the run without a
+// write per print.
 void EmitStream(std::string_view bytes) {
-  int error = platform::WriteStdout(bytes);
-  if (error != 0) FatalError(error == ENOSPC ? 61 : 25, FailedOp::kConsoleOutput);
+  if (int error = platform::WriteStdout(bytes)) FailOutput(error);
+  const int64_t now = NowUs();
+  if (!console.held) {
+    console.held = true;
+    console.heldSince = now;
+  } else if (now - console.heldSince >= kOutputDeadlineUs) {
+    WriteHeld();
+  }
 }
 
 void PrintRedirected(std::string_view text, bool lineEnd) {
@@ -193,6 +228,18 @@ void Print(std::string_view text) {
 
 void PrintLine(std::string_view text) {
   PrintText(text, true);
+}
+
+void FlushConsole() {
+  if (!console.redirected) {
+    platform::MirrorScreen(true);
+  } else if (console.held) {
+    WriteHeld();
+  }
+}
+
+void IgnoreOutputFailures() {
+  console.failuresIgnored = true;
 }
 
 int16_t CursorRow() {

@@ -16,6 +16,17 @@ void StartConsole();
 void Print(std::string_view text);
 void PrintLine(std::string_view text = {});
 
+// Everything printed so far reaches the terminal, file or pipe now: before
+// work that prints nothing for a while (the count, the copy) and before a
+// line on standard error. Redirected text otherwise goes out once the
+// oldest of it is about 30 ms old, and at the end. A write that fails ends
+// in the fatal report (61 for a full disk, else 25).
+void FlushConsole();
+
+// From here on a failed write to standard output ends nothing: the fatal
+// report goes out that way too, and must get to its end.
+void IgnoreOutputFailures();
+
 // 1-based row that the next console byte will use.
 int16_t CursorRow();
 

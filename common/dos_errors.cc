@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "common/failure.h"
 #include "common/file_mode.h"
 
 namespace common {
@@ -38,9 +39,7 @@ bool IsSharingViolation(int error) {
          error == ENOLCK || error == EDEADLK;
 }
 
-}  // namespace
-
-int OpenErrorNumber(int error, FileMode mode) {
+int OpenNumber(int error, FileMode mode) {
   if (int number = CriticalErrorNumber(error)) return number;
   if (error == ENOTDIR) return 76;
   if (error == EMFILE || error == ENFILE) return 67;
@@ -50,7 +49,7 @@ int OpenErrorNumber(int error, FileMode mode) {
   return 75;
 }
 
-int CreateErrorNumber(int error, FileMode mode) {
+int CreateNumber(int error, FileMode mode) {
   if (int number = CriticalErrorNumber(error)) return number;
   if (error == EEXIST) return kFileExistsError;        // a file or link appeared there
   if (error == ENOENT || error == ENOTDIR) return 53;  // the path vanished
@@ -61,12 +60,12 @@ int CreateErrorNumber(int error, FileMode mode) {
   return 75;
 }
 
-int ReadErrorNumber(int error, bool characterDevice) {
+int ReadNumber(int error, bool characterDevice) {
   int number = CriticalErrorNumber(error, characterDevice);
   return number != 0 ? number : 57;
 }
 
-int WriteErrorNumber(int error, bool characterDevice) {
+int WriteNumber(int error, bool characterDevice) {
   if (characterDevice && error == ENOSPC) return 27;  // a printer out of paper
   if (characterDevice && error == EIO) return 25;     // write fault
   if (error == ENOSPC || error == EDQUOT || error == EFBIG) return 61;
@@ -74,9 +73,37 @@ int WriteErrorNumber(int error, bool characterDevice) {
   return IsSharingViolation(error) ? 70 : 75;
 }
 
-int SeekErrorNumber(int error) {
+int SeekNumber(int error) {
   if (error == EINVAL || error == EOVERFLOW) return 63;
-  return ReadErrorNumber(error);
+  return ReadNumber(error, false);
+}
+
+// The host's own error stays beside the number, for the report's line.
+int Noted(int error, int number) {
+  NoteHostError(error, number);
+  return number;
+}
+
+}  // namespace
+
+int OpenErrorNumber(int error, FileMode mode) {
+  return Noted(error, OpenNumber(error, mode));
+}
+
+int CreateErrorNumber(int error, FileMode mode) {
+  return Noted(error, CreateNumber(error, mode));
+}
+
+int ReadErrorNumber(int error, bool characterDevice) {
+  return Noted(error, ReadNumber(error, characterDevice));
+}
+
+int WriteErrorNumber(int error, bool characterDevice) {
+  return Noted(error, WriteNumber(error, characterDevice));
+}
+
+int SeekErrorNumber(int error) {
+  return Noted(error, SeekNumber(error));
 }
 
 bool RefusesAccess(int error) {

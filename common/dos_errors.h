@@ -1,6 +1,7 @@
 // Host failures (errno values) turned into DOS-era error numbers, one table
 // per kind of operation, since the same errno means different things when
-// opening, creating, reading or writing.
+// opening, creating, reading or writing. Each keeps the errno beside the
+// number (NoteHostError), so the fatal report can tell the host's own words.
 #pragma once
 
 namespace common {

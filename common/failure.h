@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace common {
 
@@ -32,5 +33,13 @@ enum class FailedOp : uint16_t {
 // The same report with "Internal error" for a fault in the services' own
 // bookkeeping.
 [[noreturn]] void InternalError(FailedOp op, uint16_t channel = 0);
+
+// What the host said when a service failed, and what the run was doing to
+// which file, for the report's line on standard error: "cannot create
+// NOTES.001: Permission denied (error 67 at 0010:0002)". The host's error
+// is told only by a report of the number it was turned into; the report
+// keeps no memory (a name longer than its room is cut).
+void NoteHostError(int hostError, int errorNumber);
+void NoteFailedFile(std::string_view doing, std::string_view name);
 
 }  // namespace common

@@ -8,7 +8,24 @@ Channel& UseChannel(int channel, FailedOp op) {
   return *file;
 }
 
+namespace {
+
+const char* Doing(FailedOp op) {
+  switch (op) {
+    case FailedOp::kWriteLine:
+    case FailedOp::kClose:
+      return "write";
+    case FailedOp::kSetPosition:
+      return "seek in";
+    default:
+      return "read";
+  }
+}
+
+}  // namespace
+
 void FailChannel(int channel, int number, FailedOp op) {
+  if (const Channel* file = OpenChannel(channel)) NoteFailedFile(Doing(op), file->name);
   ReleaseChannel(channel);
   FatalError(number, op, static_cast<uint16_t>(channel));
 }

@@ -112,6 +112,9 @@ bool NormaliseForSearch(std::string_view name, DosPath& path) {
 }
 
 void CloseChannel(int channel) {
+  Channel* file = OpenChannel(channel);
+  if (file == nullptr) return;
+  NoteFailedFile("write", file->name);  // closing writes out what is left
   if (int number = ReleaseChannel(channel)) FatalError(number, FailedOp::kClose, Where(channel));
 }
 
@@ -119,6 +122,7 @@ void CloseChannel(int channel) {
 
 void OpenFile(std::string_view name, int channel, FileMode mode) {
   constexpr FailedOp op = FailedOp::kOpen;
+  NoteFailedFile(mode == FileMode::kNewOutput ? "create" : "open", name);
   if (channel < 1 || channel > kLastChannel || name.empty()) FatalError(52, op, Where(channel));
   DosPath path = NormaliseName(name);
   if (path.error != 0) FatalError(path.error, op, Where(channel));
@@ -140,6 +144,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   }
 
   auto record = std::make_unique<Channel>();
+  record->name = name;
   record->mode = mode;
   record->handle = handle;
   record->device = status.device;
@@ -283,8 +288,7 @@ void CloseFiles(std::initializer_list<int> channelList) {
 }
 
 void CloseAllFiles() {
-  int failed = 0;
-  if (int number = ReleaseEveryChannel(failed)) FatalError(number, FailedOp::kClose, Where(failed));
+  for (int channel = 1; channel <= kLastChannel; ++channel) CloseChannel(channel);
 }
 
 bool FileExists(std::string_view name) {

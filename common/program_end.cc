@@ -1,6 +1,5 @@
 #include "common/program_end.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -8,6 +7,7 @@
 #include "common/channels.h"
 #include "common/console.h"
 #include "common/failure.h"
+#include "common/files.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -25,10 +25,20 @@ char moduleName[9] = "        ";
 bool reporting = false;  // a failure while the report runs must not report again
 void* reserve = nullptr;
 
+// The host's words behind the failure, and what was being done to which
+// file ("create NOTES.001"), kept in place like the report itself.
+struct HostCause {
+  int hostError = 0;
+  int errorNumber = 0;
+  char subject[160];
+  size_t subjectLength = 0;
+};
+HostCause cause;
+
 // A report line built in place: the report must not need the heap, which
 // may be what ran out.
 struct ReportText {
-  char bytes[128];
+  char bytes[320];
   size_t length = 0;
 
   void Add(char c) {
@@ -107,14 +117,33 @@ const char* MeaningOf(int errorNumber) {
   }
 }
 
-// "segmit: error 05 (line over 32,767 bytes) at 0011:0001": when standard
-// output is a file or a pipe, the report lands there, and a user at the
-// terminal would otherwise see nothing at all.
+void AddProgramName(ReportText& line) {
+  for (const char* c = moduleName; *c != '\0' && *c != ' '; ++c)
+    line.Add(*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
+}
+
+// When standard output is a file or a pipe, the report lands there, and a
+// user at the terminal would otherwise see nothing at all: one line on
+// standard error, "segmit: cannot create NOTES.001: Permission denied
+// (error 67 at 0010:0002)" when the host refused, else "segmit: error 05
+// (line over 32,767 bytes) at 0011:0001".
 void TellStandardError(int errorNumber, FailedOp op, uint16_t channel) {
   if (!platform::StdoutRedirected()) return;
   ReportText line;
-  for (const char* c = moduleName; *c != '\0' && *c != ' '; ++c)
-    line.Add(*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
+  AddProgramName(line);
+  if (errorNumber >= 0 && cause.hostError != 0 && cause.errorNumber == errorNumber) {
+    line.Add(": cannot ");
+    line.Add(std::string_view(cause.subject, cause.subjectLength));
+    line.Add(": ");
+    line.Add(std::strerror(cause.hostError));
+    line.Add(" (error ");
+    line.AddTwoDigits(errorNumber % 100);
+    line.Add(" at ");
+    line.AddLocation(op, channel);
+    line.Add(")\n");
+    platform::WriteStderr(line.View());
+    return;
+  }
   if (errorNumber < 0) {
     line.Add(": internal error");
   } else {
@@ -150,10 +179,16 @@ ReportText MakeReportLine(int errorNumber, FailedOp op, uint16_t channel) {
   return line;
 }
 
+// The report where the console text goes; what was printed before it,
+// and the report, reach standard output ahead of the line on standard
+// error, so a log of both reads in order.
 void ShowReport(const ReportText& line) {
   PrintLine();
   PrintLine(line.View());
-  ReleaseEveryChannelQuietly();
+  FlushConsole();
+}
+
+void WaitIfSomeoneIsThere() {
   // A job in the background would be stopped by the key wait.
   if (!platform::StdinRedirected() && !platform::StdoutRedirected() && platform::InForeground()) {
     PrintLine();
@@ -174,13 +209,21 @@ void ShowReport(const ReportText& line) {
     platform::ExitProcess(kFatalExitCode);
   }
   reporting = true;
-  TellStandardError(errorNumber, op, channel);
+  // Standard output may be what failed; the report still gets to its end.
+  IgnoreOutputFailures();
   try {
     ShowReport(MakeReportLine(errorNumber, op, channel));
   } catch (const std::bad_alloc&) {
-    // Even the reserve was not enough for the screen: the files are still
-    // written out, and the exit puts the terminal back.
-    ReleaseEveryChannelQuietly();
+    // Even the reserve was not enough for the screen: the line on standard
+    // error, the files and the exit need no more.
+  }
+  TellStandardError(errorNumber, op, channel);
+  cause = HostCause();
+  ReleaseEveryChannelQuietly();
+  try {
+    WaitIfSomeoneIsThere();
+  } catch (const std::bad_alloc&) {
+    // The exit puts the terminal back.
   }
   reporting = false;
   platform::ExitProcess(kFatalExitCode);
@@ -210,6 +253,27 @@ void RunOutOfMemory() {
 
 }  // namespace
 
+void NoteHostError(int hostError, int errorNumber) {
+  cause.hostError = hostError;
+  cause.errorNumber = errorNumber;
+}
+
+void NoteFailedFile(std::string_view doing, std::string_view name) {
+  size_t length = 0;
+  auto add = [&length](std::string_view text) {
+    for (char c : text) {
+      // A name's bytes go to a terminal: none of them as a control.
+      const auto byte = static_cast<unsigned char>(c);
+      if (length < sizeof cause.subject)
+        cause.subject[length++] = byte < 0x20 || byte >= 0x7F ? '?' : c;
+    }
+  };
+  add(doing);
+  add(" ");
+  add(name);
+  cause.subjectLength = length;
+}
+
 void SetModuleName(const char* name8) {
   size_t i = 0;
   for (; i < 8 && name8[i] != '\0'; ++i) moduleName[i] = name8[i];
@@ -228,14 +292,10 @@ void StartProgram(const char* moduleName8, int argc, char** argv) {
 }
 
 void EndProgram() {
-  int failed = 0;
-  if (int number = ReleaseEveryChannel(failed))
-    FatalError(number, FailedOp::kClose, static_cast<uint16_t>(failed));
+  CloseAllFiles();
   // Console text still held back must reach standard output, or the run
   // failed: a full disk or a closed pipe is no normal end.
-  if (int error = platform::FlushStdout()) {
-    FatalError(error == ENOSPC ? 61 : 25, FailedOp::kConsoleOutput);
-  }
+  FlushConsole();
   PlaceHardwareCursor();
   platform::ExitProcess(0);
 }

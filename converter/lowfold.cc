@@ -103,6 +103,7 @@ void RunLowfold() {
   common::OpenFile(outName, kOutChannel, common::FileMode::kNewOutput);
   common::PrintLine();
   common::PrintLine("Working - Please stand by . . .");
+  common::FlushConsole();
   CopyFolded();
   common::CloseAllFiles();
   PrintReport(inName, outName);

@@ -158,6 +158,8 @@ void CopyParts(const std::string& fileName, const std::vector<std::string>& part
   }
   display.partRow = common::CursorRow();
   display.statusRow = StatusRow(display.statusLine, display.partRow);
+  // The copy prints nothing more until it ends.
+  common::FlushConsole();
   common::OpenFile(fileName, kInputChannel, common::FileMode::kLineInput);
   CopyLines(partNames, totalLines, display);
   if (live) {

@@ -3,9 +3,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/console.h"
 #include "common/files.h"
 #include "common/processor.h"
-#include "platform/terminal.h"
 #include "splitter/segmit.h"
 
 namespace splitter {
@@ -75,10 +75,10 @@ int32_t CountCarriageReturns(std::string_view block) {
 }
 
 int32_t CountLines(const std::string& fileName, bool& unendedLine) {
+  // The count is a long stretch without a line to show: "Counting lines
+  // in" reaches the terminal, the file or the pipe before it.
+  common::FlushConsole();
   common::OpenFile(fileName, kInputChannel, common::FileMode::kBlock);
-  // The count is the one long stretch without a line to show: "Counting
-  // lines in" reaches the terminal before it.
-  platform::MirrorScreen(true);
   const int32_t length = common::FileLength(kInputChannel);
   int32_t count = 0;
   int64_t afterLastCr = 0;  // 1-based position of the byte after the last CR; 0 for none

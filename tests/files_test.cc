@@ -754,6 +754,58 @@ TEST_F(FilesTest, HostFailuresBecomeErrorNumbers) {
   EXPECT_EQ(dir_.Read("a.txt"), "a\r\nb\r\n");
 }
 
+// When the host refused, the line on standard error names the file and the
+// host's own words; standard output keeps the report as it was.
+TEST_F(FilesTest, StandardErrorTellsWhatTheHostSaid) {
+  dir_.Write("A.TXT", "a\r\nb\r\n");
+  std::string err;
+  platform::UseTestStderr(&err);
+  std::string line;
+  struct Case {
+    HostCall call;
+    int error;
+    std::function<void()> body;
+    const char* location;
+    const char* errorLine;
+  } cases[] = {
+      {HostCall::kCreate, EACCES,
+       [] { common::OpenFile("NOTES.001", 2, common::FileMode::kNewOutput); },
+       "67 occurred in "
+       "module SEGMIT   at address 0010:0002",
+       "segmit: cannot create NOTES.001: Permission denied (error 67 at 0010:0002)\n"},
+      {HostCall::kRead, EIO,
+       [&] {
+         common::OpenFile("A.TXT", 1, common::FileMode::kLineInput);
+         common::ReadLine(1, line);
+       },
+       "57 occurred in module SEGMIT   at address 0011:0001",
+       "segmit: cannot read A.TXT: Input/output error (error 57 at 0011:0001)\n"},
+      {HostCall::kWrite, ENOSPC,
+       [] {
+         common::OpenFile("O.TXT", 2, common::FileMode::kOutput);
+         common::WriteLine(2, "x");
+         common::CloseFiles({2});
+       },
+       "61 occurred in module SEGMIT   at address 0018:0002",
+       "segmit: cannot write O.TXT: No space left on device (error 61 at 0018:0002)\n"},
+  };
+  for (const Case& c : cases) {
+    FaultyHostFiles host;
+    platform::UseHostFiles(&host);
+    host.FailCall(c.call, c.error);
+    err.clear();
+    FatalNumber(c.body);
+    EXPECT_EQ(out_, std::string("\r\nError ") + c.location + "\r\n");
+    EXPECT_EQ(err, c.errorLine);
+    platform::UseHostFiles(nullptr);
+  }
+  // A later failure of the run's own making says nothing of the host.
+  err.clear();
+  FatalNumber([] { common::FatalError(61, common::FailedOp::kWriteLine, 2); });
+  EXPECT_EQ(err, "segmit: error 61 (disk full) at 0012:0002\n");
+  platform::UseTestStderr(nullptr);
+}
+
 TEST_F(FilesTest, DevicesAreNeitherEmptiedNorFull) {
   platform::UseHostFiles(&host_);
   host_.ShortenWrite(1);

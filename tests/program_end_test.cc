@@ -95,9 +95,24 @@ TEST(ProgramEndProcessTest, LostConsoleOutputIsNoNormalEnd) {
     ProgramRun run = RunProgram("/bin/sh", {"-c", "exec \"$0\" > /dev/full", program}, dir.path());
     EXPECT_EQ(run.exitCode, 255) << program;
     // The report went to the full disk with the rest; standard error says why.
-    EXPECT_NE(run.errors.find(": error 61 (disk full) at 0001:0000\n"), std::string::npos)
+    EXPECT_NE(run.errors.find(": cannot write standard output: No space left on device "
+                              "(error 61 at 0001:0000)\n"),
+              std::string::npos)
         << run.errors;
   }
+}
+
+// A real refusal by the host: with no file descriptor left for the first
+// part, standard error says so in the host's words and names the part.
+TEST(ProgramEndProcessTest, StandardErrorNamesTheFileAndTheHostsWords) {
+  ScratchDir dir;
+  dir.Write("NOTES.TXT", "a\r\nb\r\nc\r\n");
+  ProgramRun run = RunProgram(
+      "/bin/sh", {"-c", "ulimit -n 4 && exec \"$0\" notes.txt 3", SEGMIT_PATH}, dir.path());
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 67 occurred in module SEGMIT   at address "));
+  EXPECT_EQ(run.errors,
+            "segmit: cannot create NOTES.001: Too many open files (error 67 at 0010:0002)\n");
 }
 
 TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
