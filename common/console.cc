@@ -188,6 +188,9 @@ void PrintScreen(std::string_view text, bool lineEnd) {
     console.scrollFirst = false;
     platform::ScrollUp(0, WindowBottom() - 1, kTextAttribute);
     console.row = WindowBottom();
+    // The run's first row is this one, even when the first thing printed
+    // is a line end that scrolls it up at once.
+    PlaceHardwareCursor();
   }
   bool atLineStart = console.column == 1 && !console.movePending;
   if (NeedsFreshLine(text.size(), console.column, atLineStart)) {

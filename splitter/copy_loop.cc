@@ -29,13 +29,27 @@ struct StatusDisplay {
   std::string_view partName;  // the part being written
 };
 
-// A long file name makes the console wrap the status line; it then starts
-// more than one row above the part name.
-int StatusRow(const std::string& statusLine, int partRow) {
-  int columns = platform::VideoColumns();
-  int rows = static_cast<int>((statusLine.size() + static_cast<size_t>(columns) - 1) /
-                              static_cast<size_t>(columns));
-  return partRow - std::max(rows, 1);
+// A long file name makes the console wrap the status line over rows of
+// its own above the part name.
+int StatusRows(const std::string& statusLine) {
+  const size_t columns = static_cast<size_t>(platform::VideoColumns());
+  return std::max(static_cast<int>((statusLine.size() + columns - 1) / columns), 1);
+}
+
+// The status can be kept current only while all of it and the part name's
+// row stay in the window above the bottom row; a taller one would scroll
+// its counter off the top.
+bool StatusFits(const std::string& statusLine) {
+  return StatusRows(statusLine) + 1 <= platform::VideoRows() - 1;
+}
+
+// The status as the live screen ends up showing it: the counter in its
+// field from column 15, "of" where it stands on screen.
+std::string FinalStatusLine(const StatusDisplay& display) {
+  std::string line = display.statusLine;
+  const std::string_view counter = CounterText(display.counter);
+  line.replace(kCounterColumn - 1, counter.size(), counter);
+  return line;
 }
 
 // A part name too long for its row is cut at the row's end: spilling onto the
@@ -148,16 +162,16 @@ void CopyParts(const std::string& fileName, const std::vector<std::string>& part
   StatusDisplay display;
   StartCounter(display.counter);
   display.statusLine = MakeStatusLine(fileName, totalLines);
-  // A plain terminal cannot go back to a row: the status shows once, with
-  // its final values, when the copy ends.
-  const bool live = !platform::PlainTerminal();
+  // A plain terminal cannot go back to a row, nor can a status too tall for
+  // the window: it shows once, with its final values, when the copy ends.
+  const bool live = !platform::PlainTerminal() && StatusFits(display.statusLine);
   common::PrintLine();
   if (live) {
     common::PrintLine(display.statusLine);
     common::Print("Output file  -");
   }
   display.partRow = common::CursorRow();
-  display.statusRow = StatusRow(display.statusLine, display.partRow);
+  display.statusRow = display.partRow - StatusRows(display.statusLine);
   // The copy prints nothing more until it ends.
   common::FlushConsole();
   common::OpenFile(fileName, kInputChannel, common::FileMode::kLineInput);
@@ -167,8 +181,7 @@ void CopyParts(const std::string& fileName, const std::vector<std::string>& part
     platform::MirrorScreen(true);
     common::PrintLine();
   } else {
-    common::PrintLine("Current line -" + std::string(CounterText(display.counter)) + " of " +
-                      fileName + ", with" + common::NumberText(totalLines) + " total");
+    common::PrintLine(FinalStatusLine(display));
     common::PrintLine("Output file  - " + std::string(display.partName));
   }
   common::PrintLine("Finished!");

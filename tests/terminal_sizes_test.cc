@@ -188,6 +188,33 @@ TEST_P(TerminalSizesTest, FatalReportDuringTheCopy) {
                         Line("Hit any key to return to system")});
 }
 
+// In the smallest terminal the live display takes, a status line that
+// wraps over more rows than the window holds beside the part name would
+// push its counter above the window while the copy runs: the status goes
+// out as plain lines at the end instead, and no row is drawn on.
+class NarrowTerminalTest : public TerminalSizesTest {};
+
+TEST_P(NarrowTerminalTest, StatusTallerThanTheWindowGoesAsPlainLines) {
+  const std::string folder = "reports/2024/quarter1/regional/sales/north";
+  std::filesystem::create_directories(dir_.Join(folder));
+  std::string lines;
+  for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  dir_.Write(folder + "/file.txt", lines);
+  const std::string name = "REPORTS/2024/QUARTER1/REGIONAL/SALES/NORTH/FILE";
+
+  PaneCapture screen = Run(folder + "/file.txt 3", 0);
+  ExpectScreen(screen, {Text("Counting lines in " + name + ".TXT - please stand by . . . "), Line(),
+                        Line("Current line - 100   of " + name + ".TXT, with 100 total"),
+                        Line("Output file  - " + name + ".003"), Line("Finished!"), Line()});
+  EXPECT_TRUE(dir_.Has(folder + "/FILE.003"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Narrow, NarrowTerminalTest, ::testing::Values(Size{24, 5}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizesTest,
                          ::testing::Values(Size{80, 25}, Size{132, 43}, Size{40, 10}),
                          [](const ::testing::TestParamInfo<Size>& info) {
