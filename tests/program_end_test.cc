@@ -102,13 +102,15 @@ TEST(ProgramEndProcessTest, LostConsoleOutputIsNoNormalEnd) {
   }
 }
 
-// A real refusal by the host: with no file descriptor left for the first
-// part, standard error says so in the host's words and names the part.
+// A real refusal by the host: with room for the input's descriptor (3,
+// which the test runner may hold) and no more, standard error tells what
+// the host said and names the first part.
 TEST(ProgramEndProcessTest, StandardErrorNamesTheFileAndTheHostsWords) {
   ScratchDir dir;
   dir.Write("NOTES.TXT", "a\r\nb\r\nc\r\n");
   ProgramRun run = RunProgram(
-      "/bin/sh", {"-c", "ulimit -n 4 && exec \"$0\" notes.txt 3", SEGMIT_PATH}, dir.path());
+      "/bin/sh", {"-c", "exec 3>&-; ulimit -n 4 && exec \"$0\" notes.txt 3", SEGMIT_PATH},
+      dir.path());
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 67 occurred in module SEGMIT   at address "));
   EXPECT_EQ(run.errors,
