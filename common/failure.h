@@ -37,8 +37,8 @@ enum class FailedOp : uint16_t {
 // What the host said when a service failed, and what the run was doing to
 // which file, for the report's line on standard error: "cannot create
 // NOTES.001: Permission denied (error 67 at 0010:0002)". The host's error
-// is told only by a report of the number it was turned into; the report
-// keeps no memory (a name longer than its room is cut).
+// is told only by a report of the number it was turned into. Both are kept
+// without the heap, which may be what ran out; a longer name is cut.
 void NoteHostError(int hostError, int errorNumber);
 void NoteFailedFile(std::string_view doing, std::string_view name);
 

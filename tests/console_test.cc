@@ -203,12 +203,11 @@ TEST(PipedConsoleTest, TextGoesOutAtTheDeadlineAndWhenFlushed) {
     return got;
   };
   common::Print("a");
-  common::Print("b");
   const std::string fresh = readPipe();
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  common::Print("c");
+  common::Print("b");
   const std::string late = readPipe();
-  common::Print("d");
+  common::Print("c");
   common::FlushConsole();
   const std::string flushed = readPipe();
   dup2(savedStdout, 1);
@@ -217,8 +216,8 @@ TEST(PipedConsoleTest, TextGoesOutAtTheDeadlineAndWhenFlushed) {
   close(pipeEnds[1]);
   platform::UseTestConsole(true, true, nullptr);
   EXPECT_EQ(fresh, "") << "text just printed waits, no write per print";
-  EXPECT_EQ(late, "abc") << "once the oldest has waited 30 ms, all of it goes";
-  EXPECT_EQ(flushed, "d");
+  EXPECT_EQ(late, "ab") << "once the oldest has waited 30 ms, all of it goes";
+  EXPECT_EQ(flushed, "c");
 }
 
 }  // namespace

@@ -102,19 +102,20 @@ TEST(ProgramEndProcessTest, LostConsoleOutputIsNoNormalEnd) {
   }
 }
 
-// A real refusal by the host: with room for the input's descriptor (3,
-// which the test runner may hold) and no more, standard error tells what
-// the host said and names the first part.
+// A real refusal by the host: a file size limit stops the first part at
+// its write-out (SIGXFSZ ignored, so the write fails instead of the run),
+// and standard error names the part and says what the host said.
 TEST(ProgramEndProcessTest, StandardErrorNamesTheFileAndTheHostsWords) {
   ScratchDir dir;
-  dir.Write("NOTES.TXT", "a\r\nb\r\nc\r\n");
+  std::string lines;
+  for (int i = 1; i <= 1000; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  dir.Write("NOTES.TXT", lines);
   ProgramRun run = RunProgram(
-      "/bin/sh", {"-c", "exec 3>&-; ulimit -n 4 && exec \"$0\" notes.txt 3", SEGMIT_PATH},
+      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1 && exec \"$0\" notes.txt 2", SEGMIT_PATH},
       dir.path());
   EXPECT_EQ(run.exitCode, 255);
-  EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 67 occurred in module SEGMIT   at address "));
-  EXPECT_EQ(run.errors,
-            "segmit: cannot create NOTES.001: Too many open files (error 67 at 0010:0002)\n");
+  EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 61 occurred in module SEGMIT   at address "));
+  EXPECT_EQ(run.errors, "segmit: cannot write NOTES.001: File too large (error 61 at 0018:0002)\n");
 }
 
 TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
