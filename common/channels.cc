@@ -1,7 +1,6 @@
 #include "common/channels.h"
 
 #include <array>
-#include <cstdlib>
 #include <new>
 
 #include "common/dos_errors.h"
@@ -59,12 +58,11 @@ bool IsOpenElsewhere(uint64_t device, uint64_t inode, FileMode mode) {
 }
 
 void FreeBuffer::operator()(char* bytes) const {
-  std::free(bytes);
+  platform::FreePages(bytes);
 }
 
 Buffer NewBuffer(size_t size) {
-  constexpr size_t kPage = 4096;
-  void* bytes = std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage);
+  void* bytes = platform::AllocatePages(size);
   if (bytes == nullptr) throw std::bad_alloc();
   return Buffer(static_cast<char*>(bytes));
 }

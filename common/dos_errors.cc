@@ -39,6 +39,16 @@ bool IsSharingViolation(int error) {
          error == ENOLCK || error == EDEADLK;
 }
 
+// Not every C library has EDQUOT (Windows' has not).
+bool IsQuotaExceeded(int error) {
+#ifdef EDQUOT
+  return error == EDQUOT;
+#else
+  (void)error;
+  return false;
+#endif
+}
+
 int OpenNumber(int error, FileMode mode) {
   if (int number = CriticalErrorNumber(error)) return number;
   if (error == ENOTDIR) return 76;
@@ -54,8 +64,8 @@ int CreateNumber(int error, FileMode mode) {
   if (error == EEXIST) return kFileExistsError;        // a file or link appeared there
   if (error == ENOENT || error == ENOTDIR) return 53;  // the path vanished
   // DOS answered a full directory with "access denied", hence 67 for output.
-  if (error == ENOSPC || error == EDQUOT || error == EMLINK || error == EMFILE || error == ENFILE ||
-      mode != FileMode::kBlock)
+  if (error == ENOSPC || IsQuotaExceeded(error) || error == EMLINK || error == EMFILE ||
+      error == ENFILE || mode != FileMode::kBlock)
     return 67;
   return 75;
 }
@@ -68,7 +78,7 @@ int ReadNumber(int error, bool characterDevice) {
 int WriteNumber(int error, bool characterDevice) {
   if (characterDevice && error == ENOSPC) return 27;  // a printer out of paper
   if (characterDevice && error == EIO) return 25;     // write fault
-  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return 61;
+  if (error == ENOSPC || IsQuotaExceeded(error) || error == EFBIG) return 61;
   if (int number = CriticalErrorNumber(error, characterDevice)) return number;
   return IsSharingViolation(error) ? 70 : 75;
 }

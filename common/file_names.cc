@@ -80,10 +80,7 @@ bool ShapeComponent(std::string_view component, std::string& shaped) {
 DosPath NormaliseName(std::string_view name) {
   DosPath path;
   if (name.size() >= 2 && name[1] == ':') {
-    if (UpperCaseAscii(name[0]) != 'C') {
-      path.error = 68;
-      return path;
-    }
+    path.drive = UpperCaseAscii(name[0]);
     name.remove_prefix(2);
   }
   path.fromRoot = !name.empty() && IsSeparator(name[0]);
@@ -129,7 +126,8 @@ DosPath NormaliseName(std::string_view name) {
     path.error = 64;
     return path;
   }
-  path.text = path.fromRoot ? "C:\\" : "C:";
+  path.text = path.drive != 0 ? path.drive : 'C';
+  path.text += path.fromRoot ? ":\\" : ":";
   for (int i = 0; i < path.climb; ++i) path.text += "..\\";
   path.text += joined;
   // A directory itself ("A\..", "\.") keeps a "." so that its text does

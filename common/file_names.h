@@ -12,19 +12,21 @@ namespace common {
 // Longest normalised name, counted on "C:\" and the components only.
 constexpr size_t kMaxNormalisedName = 129;
 
-// A name after normalisation. Drive C: is the only drive; its current
-// directory is the host's working directory, which is kept opaque: a relative
-// name stays relative (with `climb` leading ".." steps that go above the
-// working directory), so the host's own folder names need no DOS form and do
-// not count against the length limit.
+// A name after normalisation. The drive is kept as typed (the text shows
+// C: for a name without one): the host says which drives there are and
+// where their roots and current directories lie. A current directory is
+// kept opaque: a relative name stays relative (with `climb` leading ".."
+// steps that go above it), so the host's own folder names need no DOS form
+// and do not count against the length limit.
 struct DosPath {
-  int error = 0;                        // 0, 64 (bad name) or 68 (no such drive)
+  int error = 0;                        // 0 or 64 (bad name)
+  char drive = 0;                       // upper case, as typed before ":"; 0 for none
   bool fromRoot = false;                // started with "\" or "/" after the drive
   int climb = 0;                        // relative names only
   std::vector<std::string> components;  // upper case, shaped to 8 + 3
   bool allFiles = false;                // empty, or ends in a separator: every file there
   bool wildcard = false;                // "*" or "?" in some component
-  std::string text;                     // "C:\DIR\NAME.EXT", or "C:..\NAME.EXT" when relative
+  std::string text;                     // "D:\DIR\NAME.EXT", or "C:..\NAME.EXT" when relative
 };
 
 DosPath NormaliseName(std::string_view name);

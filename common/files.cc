@@ -107,7 +107,7 @@ int OpenHostFile(const HostFile& file, FileMode mode, int& handle) {
 bool NormaliseForSearch(std::string_view name, DosPath& path) {
   if (name.find(' ') != std::string_view::npos) return false;
   path = NormaliseName(name);
-  if (path.error != 0) FatalError(path.error, FailedOp::kExists);
+  if (int number = CheckHostName(path)) FatalError(number, FailedOp::kExists);
   return true;
 }
 
@@ -125,7 +125,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   NoteFailedFile(mode == FileMode::kNewOutput ? "create" : "open", name);
   if (channel < 1 || channel > kLastChannel || name.empty()) FatalError(52, op, Where(channel));
   DosPath path = NormaliseName(name);
-  if (path.error != 0) FatalError(path.error, op, Where(channel));
+  if (int number = CheckHostName(path)) FatalError(number, op, Where(channel));
   if (path.wildcard) FatalError(64, op, Where(channel));
   if (OpenChannel(channel) != nullptr) FatalError(55, op, Where(channel));
   HostFile file;

@@ -27,7 +27,7 @@ void KeepFirstInByteOrder(const std::string& candidate, const std::string*& best
 // Relative names stay relative to the host's working directory.
 std::string JoinHost(const std::string& directory, const std::string& name) {
   if (directory == ".") return name;
-  if (directory == "/") return "/" + name;
+  if (!directory.empty() && directory.back() == '/') return directory + name;  // a root: "/", "D:/"
   return directory + "/" + name;
 }
 
@@ -48,18 +48,27 @@ int DepthOf(const std::string& hostDirectory) {
   return depth;
 }
 
-// Where the name starts on the host: 0, or 64 when its ".." steps climb
-// above the root.
+// Folders between the drive's root and its current directory.
+int CurrentDepth(const std::string& root, const std::string& current) {
+  std::string working = current;
+  if (current == "." && Host().WorkingDirectory(working) != 0) return -1;
+  return DepthOf(working) - DepthOf(root);
+}
+
+// Where the name starts on the host: 0, 68 for a drive the host lacks, or
+// 64 when its ".." steps climb above the root.
 int StartDirectory(const DosPath& path, std::string& directory) {
+  std::string root, current;
+  if (Host().DriveFolders(path.drive, root, current) != 0) return 68;
   // Built fresh and swapped in: assigning short literals trips a false
   // -Wrestrict warning of GCC 12 at -O3.
-  std::string start(path.fromRoot ? "/" : ".");
+  std::string start(path.fromRoot ? root : current);
   if (!path.fromRoot && path.climb > 0) {
-    std::string working;
-    if (Host().WorkingDirectory(working) == 0 && path.climb > DepthOf(working)) return 64;
+    int depth = CurrentDepth(root, current);
+    if (depth >= 0 && path.climb > depth) return 64;
     std::string up("..");
     for (int i = 1; i < path.climb; ++i) up += "/..";
-    start.swap(up);
+    start = JoinHost(current, up);
   }
   directory.swap(start);
   return 0;
@@ -133,6 +142,15 @@ void RefuseClimbAboveRoot(const DosPath& path) {
 }
 
 }  // namespace
+
+int CheckHostName(const DosPath& path) {
+  std::string root, current;
+  if (Host().DriveFolders(path.drive, root, current) != 0) return 68;
+  if (path.error != 0) return path.error;
+  for (const std::string& component : path.components)
+    if (Host().ReservedName(component)) return 64;
+  return 0;
+}
 
 int FindHostFile(const DosPath& path, HostFile& file) {
   file.found = false;

@@ -17,8 +17,13 @@ struct HostFile {
   bool found = false;  // some entry holds the name: a file, a directory or a link
 };
 
-// The host file a name stands for: 0, or 64 (".." above the root) or 76
-// (a directory of the path is missing). Not for wildcard names.
+// The name's first fault on this host: 68 for a drive the host lacks, the
+// name's own error (64), or 64 when a component names one of the host's
+// devices. 0 for a name the file services may go on with.
+int CheckHostName(const DosPath& path);
+
+// The host file a name stands for: 0, or 64 (".." above the root), 68 (no
+// such drive) or 76 (a directory of the path is missing). Not for wildcard names.
 int FindHostFile(const DosPath& path, HostFile& file);
 
 // The exists test: an ordinary file (through links) answers the name or,

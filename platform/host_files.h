@@ -1,6 +1,7 @@
-// The host file system in the shape of DOS file handles: POSIX descriptors,
-// and calls that return 0 or the errno of the failure, so the file services
-// can turn each failure into its DOS error number.
+// The host file system in the shape of DOS file handles: small integer
+// handles, and calls that return 0 or the errno of the failure (a Windows
+// host turns its own error codes into the errno values they match), so the
+// file services can turn each failure into its DOS error number.
 //
 // The file services reach the host only through `Host()`, so that tests can
 // put a host of their own in between.
@@ -47,6 +48,13 @@ class HostFiles {
   // Entry names without "." and "..", in no particular order.
   virtual int List(const std::string& directory, std::vector<std::string>& names) = 0;
   virtual int WorkingDirectory(std::string& path) = 0;
+  // The host folders of DOS drive `drive` (as typed before the ":", upper
+  // case; 0 when the name gives none): its root, and its current directory,
+  // "." for the working directory. ENODEV for a drive the host lacks.
+  virtual int DriveFolders(char drive, std::string& root, std::string& current) = 0;
+  // True for a shaped DOS component that this host keeps for a device (CON,
+  // NUL.TXT on Windows): no file can hold the name.
+  virtual bool ReservedName(const std::string& component) = 0;
 };
 
 class RealHostFiles final : public HostFiles {
@@ -62,7 +70,14 @@ class RealHostFiles final : public HostFiles {
   int HandleStatus(int handle, HostStatus& status) override;
   int List(const std::string& directory, std::vector<std::string>& names) override;
   int WorkingDirectory(std::string& path) override;
+  int DriveFolders(char drive, std::string& root, std::string& current) override;
+  bool ReservedName(const std::string& component) override;
 };
+
+// Memory for the file buffers, starting on a page, as the host copies best;
+// nullptr when there is none.
+void* AllocatePages(size_t size);
+void FreePages(void* bytes);
 
 HostFiles& Host();
 // The process's real host, whatever Host() answers.

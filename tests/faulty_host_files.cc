@@ -24,6 +24,14 @@ void FaultyHostFiles::GrowFile(const std::string& path, const std::string& bytes
   faults_.push_back({before, nth, Kind::kGrow, 0, 0, path, 0, bytes});
 }
 
+void FaultyHostFiles::AddDrive(char letter, const std::string& root, const std::string& current) {
+  drives_.push_back({letter, root, current});
+}
+
+void FaultyHostFiles::ReserveName(const std::string& component) {
+  reserved_.push_back(component);
+}
+
 int FaultyHostFiles::CountOf(HostCall what) const {
   return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
                                         [what](const Call& c) { return c.what == what; }));
@@ -128,4 +136,20 @@ int FaultyHostFiles::WorkingDirectory(std::string& path) {
   if (Strikes({HostCall::kWorkingDirectory, {}, 0, platform::HostAccess::kRead}, fault))
     return fault.error;
   return platform::RealHost().WorkingDirectory(path);
+}
+
+int FaultyHostFiles::DriveFolders(char drive, std::string& root, std::string& current) {
+  for (const Drive& d : drives_) {
+    if (d.letter == drive) {
+      root = d.root;
+      current = d.current;
+      return 0;
+    }
+  }
+  return platform::RealHost().DriveFolders(drive, root, current);
+}
+
+bool FaultyHostFiles::ReservedName(const std::string& component) {
+  return std::find(reserved_.begin(), reserved_.end(), component) != reserved_.end() ||
+         platform::RealHost().ReservedName(component);
 }

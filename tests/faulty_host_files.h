@@ -43,6 +43,12 @@ class FaultyHostFiles final : public platform::HostFiles {
   // The same, but the other program appends `bytes` to the file.
   void GrowFile(const std::string& path, const std::string& bytes, HostCall before, int nth = 1);
 
+  // Drive `letter` is there too, with these host folders, as on a host of
+  // many drives.
+  void AddDrive(char letter, const std::string& root, const std::string& current);
+  // A shaped component this host keeps for a device, as Windows keeps CON.
+  void ReserveName(const std::string& component);
+
   const std::vector<Call>& calls() const { return calls_; }
   int CountOf(HostCall what) const;
 
@@ -57,6 +63,8 @@ class FaultyHostFiles final : public platform::HostFiles {
   int HandleStatus(int handle, platform::HostStatus& status) override;
   int List(const std::string& directory, std::vector<std::string>& names) override;
   int WorkingDirectory(std::string& path) override;
+  int DriveFolders(char drive, std::string& root, std::string& current) override;
+  bool ReservedName(const std::string& component) override;
 
  private:
   enum class Kind { kFail, kShortWrite, kShrink, kGrow };
@@ -74,6 +82,14 @@ class FaultyHostFiles final : public platform::HostFiles {
   // A shrink or growth is done here and lets the call go ahead.
   bool Strikes(const Call& call, Fault& fault);
 
+  struct Drive {
+    char letter;
+    std::string root;
+    std::string current;
+  };
+
   std::vector<Call> calls_;
   std::vector<Fault> faults_;
+  std::vector<Drive> drives_;
+  std::vector<std::string> reserved_;
 };

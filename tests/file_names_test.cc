@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/host_lookup.h"
@@ -55,28 +56,33 @@ TEST(NormaliseNameTest, RecordsWhereTheNameStartsAndWhatItCovers) {
   EXPECT_FALSE(common::NormaliseName("NOTES.TXT").wildcard);
 }
 
-TEST(NormaliseNameTest, RefusesBadNamesAndOtherDrives) {
+// Which drives there are is the host's to say: the name only keeps the
+// letter (the file services' tests show error 68 for a drive the host lacks).
+TEST(NormaliseNameTest, KeepsTheDriveAsTyped) {
   struct Case {
-    std::string name;
-    int error;
+    const char* name;
+    char drive;
+    const char* text;
   } cases[] = {
-      {"D:NOTES.TXT", 68},
-      {"a:\\x", 68},
-      {"1:x", 68},
-      {"A.B.C", 64},
-      {"v1.2.3", 64},
-      {".cache", 64},
-      {"...", 64},
-      {"..x", 64},
-      {"C:\\..\\X", 64},
-      {"A:B:C", 68},
-      {"NO:TE", 64},
-      {"TAB\tX", 64},
-      {std::string("NUL\0X", 5), 64},
-      {"MY FILE", 64},
-      {"MENU.DOC EXTRA", 64},
+      {"notes.txt", 0, "C:NOTES.TXT"},
+      {"d:notes.txt", 'D', "D:NOTES.TXT"},
+      {"a:\\x", 'A', "A:\\X"},
+      {"1:x", '1', "1:X"},
   };
-  for (const auto& c : cases) EXPECT_EQ(common::NormaliseName(c.name).error, c.error) << c.name;
+  for (const auto& c : cases) {
+    common::DosPath path = common::NormaliseName(c.name);
+    EXPECT_EQ(path.error, 0) << c.name;
+    EXPECT_EQ(path.drive, c.drive) << c.name;
+    EXPECT_EQ(path.text, c.text) << c.name;
+  }
+}
+
+TEST(NormaliseNameTest, RefusesBadNames) {
+  using namespace std::string_view_literals;
+  for (std::string_view name :
+       {"A.B.C"sv, "v1.2.3"sv, ".cache"sv, "..."sv, "..x"sv, "C:\\..\\X"sv, "A:B:C"sv, "NO:TE"sv,
+        "TAB\tX"sv, "NUL\0X"sv, "MY FILE"sv, "MENU.DOC EXTRA"sv})
+    EXPECT_EQ(common::NormaliseName(name).error, 64) << name;
   for (char bad : std::string("\"+,:;<=>[]|")) {
     std::string name = std::string("AB") + bad + "C.TXT";
     EXPECT_EQ(common::NormaliseName(name).error, 64) << name;

@@ -608,6 +608,31 @@ TEST_F(FilesTest, FindsHostFilesByDosName) {
   EXPECT_EQ(ReadAllLines("c:\\dev\\null"), std::vector<std::string>{});
 }
 
+// A host of many drives: D: has a root and a current directory of its own;
+// a drive the host lacks is error 68 before anything else about the name,
+// and a component the host keeps for a device is refused before any lookup.
+TEST_F(FilesTest, DrivesAndDeviceNamesAreTheHostsToGive) {
+  mkdir(dir_.Join("d").c_str(), 0777);
+  mkdir(dir_.Join("d/work").c_str(), 0777);
+  dir_.Write("d/top.txt", "top\r\n");
+  dir_.Write("d/work/notes.txt", "notes\r\n");
+  host_.AddDrive('D', dir_.Join("d/"), dir_.Join("d/work"));
+  host_.ReserveName("NUL");
+  platform::UseHostFiles(&host_);
+  EXPECT_EQ(ReadAllLines("d:notes.txt"), std::vector<std::string>{"notes"});
+  EXPECT_EQ(ReadAllLines("D:\\TOP.TXT"), std::vector<std::string>{"top"});
+  EXPECT_EQ(ReadAllLines("d:..\\top.txt"), std::vector<std::string>{"top"});
+  EXPECT_TRUE(common::FileExists("D:\\WORK\\NOTES.TXT"));
+  EXPECT_EQ(
+      FatalNumber([] { common::OpenFile("D:..\\..\\TOP.TXT", 1, common::FileMode::kLineInput); }),
+      64);
+  EXPECT_EQ(FatalNumber([] { common::FileExists("E:A:B"); }), 68);
+  const size_t callsBefore = host_.calls().size();
+  EXPECT_EQ(FatalNumber([] { common::FileExists("D:NUL"); }), 64);
+  EXPECT_EQ(FatalNumber([] { common::OpenFile("NUL\\X", 2, common::FileMode::kOutput); }), 64);
+  EXPECT_EQ(host_.calls().size(), callsBefore);
+}
+
 TEST_F(FilesTest, WorkingDirectoryNeedsNoDosForm) {
   std::string deep = dir_.Join(".hidden.dir");
   mkdir(deep.c_str(), 0777);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -130,6 +131,28 @@ int RealHostFiles::WorkingDirectory(std::string& path) {
   }
   path = buffer.data();
   return 0;
+}
+
+int RealHostFiles::DriveFolders(char drive, std::string& root, std::string& current) {
+  // One drive, C:, rooted at the host's root.
+  if (drive != 0 && drive != 'C') return ENODEV;
+  // Assigned as characters: short literals trip a false -Wrestrict of GCC 12.
+  root.assign(1, '/');
+  current.assign(1, '.');
+  return 0;
+}
+
+bool RealHostFiles::ReservedName(const std::string&) {
+  return false;
+}
+
+void* AllocatePages(size_t size) {
+  constexpr size_t kPage = 4096;
+  return std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage);
+}
+
+void FreePages(void* bytes) {
+  std::free(bytes);
 }
 
 HostFiles& RealHost() {
