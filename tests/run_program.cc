@@ -101,23 +101,6 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   return run;
 }
 
-bool EndsWithReport(const std::string& output, const std::string& reportStart,
-                    std::string* before) {
-  const size_t tail = reportStart.size() + 11;  // XXXX:XXXX CR LF
-  if (output.size() < tail) return false;
-  const size_t at = output.size() - tail;
-  if (output.compare(at, reportStart.size(), reportStart) != 0) return false;
-  const std::string location = output.substr(at + reportStart.size());
-  for (size_t i = 0; i < 9; ++i) {
-    const char c = location[i];
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-    if (i == 4 ? c != ':' : !hex) return false;
-  }
-  if (location.compare(9, 2, "\r\n") != 0) return false;
-  if (before != nullptr) *before = output.substr(0, at);
-  return true;
-}
-
 namespace {
 constexpr rlim_t kLargestTestFile = 256 << 20;
 }

@@ -1,7 +1,6 @@
 // End-to-end runs of the built segmit with standard output in a pipe: console
 // text arrives byte for byte, the status display stays on the invisible screen.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>

@@ -1,0 +1,374 @@
+// The Windows console behind the in-memory screen: cells and attributes
+// written at their rows, the size and cursor asked of the console, a
+// resized window drawn again, at most every 30 ms or so. What a draw
+// writes is planned by the pure PlanConsoleDraw (console_draw.h).
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <new>
+#include <string>
+
+#include "platform/render.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "platform/windows/console_draw.h"
+
+namespace platform {
+namespace {
+
+constexpr int64_t kDrawIntervalUs = 30000;
+constexpr int64_t kIdleLookUs = 1000;  // after a look that found nothing to draw
+constexpr int64_t kBatchCalls = 64;
+constexpr int64_t kClosedSkip = int64_t{1} << 62;
+constexpr int kMaxSide = 255;  // the BIOS answers sizes in bytes
+
+struct Mirror {
+  bool open = false;    // the screen is mirrored
+  bool plain = false;   // a window too small to draw on: console text goes as lines
+  bool broken = false;  // the console stopped taking output
+  HANDLE out = INVALID_HANDLE_VALUE;
+  bool haveMode = false;
+  DWORD savedMode = 0;  // the user's output mode, put back at the end
+  int columns = 0;      // the window's size
+  int rows = 0;
+  // The buffer cell where the window's top left stood when the rows were
+  // placed: the rows stay where they were drawn while the user scrolls the
+  // window back.
+  int originX = 0;
+  int originY = 0;
+  ScreenImage shown;  // what the window shows, as far as we drew it
+  ScreenImage model;  // the screen as last drawn
+  // Screen row r is window row r + offset, until the first resize; from then
+  // on the rows from `first` on are laid out from window row `top`, wrapped
+  // at the window's width.
+  bool laidOut = false;
+  int offset = 0;
+  int first = 0;
+  int top = 0;
+  int64_t nextDraw = 0;
+  int64_t lastLook = 0;
+  int64_t callsPerLook = 1;
+};
+
+// Hot: MirrorScreen(false) runs once per line copied and only counts this down.
+int64_t callsUntilLook = kClosedSkip;
+Mirror mirror;
+
+int64_t Now() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+COORD CellAt(int row, int column) {
+  return {static_cast<SHORT>(mirror.originX + column), static_cast<SHORT>(mirror.originY + row)};
+}
+
+ScreenImage TakeScreenImage() {
+  ScreenImage image;
+  image.columns = VideoColumns();
+  image.rows = VideoRows();
+  image.cells = ScreenCells();
+  GetCursor(image.cursorRow, image.cursorColumn);
+  return image;
+}
+
+bool ScreenMatches(const ScreenImage& image) {
+  int row = 0, column = 0;
+  GetCursor(row, column);
+  return row == image.cursorRow && column == image.cursorColumn &&
+         image.columns == VideoColumns() && image.rows == VideoRows() &&
+         image.cells == ScreenCells();
+}
+
+// Console output scrolls the window: newlines written on its bottom row
+// move its rows into the history, as the user's own output does.
+void ScrollWindow(int lines) {
+  SetConsoleCursorPosition(mirror.out, CellAt(mirror.rows - 1, 0));
+  std::wstring newlines(static_cast<size_t>(lines), L'\n');
+  DWORD written = 0;
+  if (!WriteConsoleW(mirror.out, newlines.data(), static_cast<DWORD>(lines), &written, nullptr)) {
+    mirror.broken = true;
+    return;
+  }
+  // Where the buffer had room below, the window moved down; at its end the
+  // buffer's contents moved up instead.
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(mirror.out, &info))
+    mirror.originY = std::max(info.dwCursorPosition.Y - (mirror.rows - 1), 0);
+}
+
+void Execute(const ConsoleDraw& draw) {
+  if (draw.scrollLines > 0) ScrollWindow(draw.scrollLines);
+  std::vector<CHAR_INFO> cells;
+  for (const ConsoleRun& run : draw.runs) {
+    if (mirror.broken) return;
+    cells.resize(run.cells.size());
+    for (size_t i = 0; i < run.cells.size(); ++i) {
+      cells[i].Char.UnicodeChar = run.cells[i].glyph;
+      cells[i].Attributes = run.cells[i].attribute;
+    }
+    const auto count = static_cast<SHORT>(cells.size());
+    COORD from = CellAt(run.row, run.column);
+    SMALL_RECT area{from.X, from.Y, static_cast<SHORT>(from.X + count - 1), from.Y};
+    if (!WriteConsoleOutputW(mirror.out, cells.data(), {count, 1}, {0, 0}, &area))
+      mirror.broken = true;
+  }
+  SetConsoleCursorPosition(mirror.out, CellAt(draw.cursorRow, draw.cursorColumn));
+}
+
+int LaidHeight(const ScreenImage& model, int from, int to) {
+  int height = 0;
+  for (int row = from; row <= to; ++row) height += RowHeight(model, row, mirror.columns);
+  return height;
+}
+
+// Follows the run's first row, which the window's scrolls carry up and the
+// cursor may move above; laid-out rows keep their window rows through a
+// scroll and gain rows above for the cursor.
+void TrackFirstRow(int scrolled, int bottom, const ScreenImage& model) {
+  int carried = mirror.first;
+  if (scrolled > 0 && bottom >= mirror.first) carried = std::max(mirror.first - scrolled, 0);
+  int first = std::min(FirstUsedRow(), model.cursorRow);
+  if (mirror.laidOut && first < carried) mirror.top -= LaidHeight(model, first, carried - 1);
+  mirror.first = first;
+}
+
+// The screen's rows at their window rows, on what the window shows.
+ScreenImage PlaceScreen(const ScreenImage& model) {
+  if (mirror.offset == 0 && model.columns == mirror.columns && model.rows == mirror.rows)
+    return model;
+  ScreenImage placed = mirror.shown;
+  const int columns = std::min(model.columns, mirror.columns);
+  for (int row = 0; row < model.rows && row + mirror.offset < mirror.rows; ++row)
+    std::copy_n(model.cells.begin() + static_cast<std::ptrdiff_t>(row) * model.columns * 2,
+                columns * 2,
+                placed.cells.begin() +
+                    static_cast<std::ptrdiff_t>(row + mirror.offset) * mirror.columns * 2);
+  placed.cursorRow = std::min(model.cursorRow + mirror.offset, mirror.rows - 1);
+  placed.cursorColumn = std::min(model.cursorColumn, mirror.columns - 1);
+  return placed;
+}
+
+// Lines the laid-out rows must scroll the window so that they stay above
+// its bottom row, which stays free.
+int MakeRoom(const ScreenImage& model) {
+  const int height = LaidHeight(model, mirror.first, model.cursorRow);
+  const int scroll =
+      std::clamp(mirror.top + height - (mirror.rows - 1), 0, std::max(mirror.top, 0));
+  mirror.top -= scroll;
+  if (mirror.top + height > mirror.rows - 1) mirror.top = mirror.rows - 1 - height;
+  return scroll;
+}
+
+// A resized window: the console may have reflowed its rows, but it kept the
+// cursor on the run's cursor row. The rows are laid out around it, wrapped
+// at the new width, and drawn afresh.
+void Relayout(const ScreenImage& model, const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  mirror.columns = info.srWindow.Right - info.srWindow.Left + 1;
+  mirror.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  mirror.originX = info.srWindow.Left;
+  mirror.originY = info.srWindow.Top;
+  int cursorRow = info.dwCursorPosition.Y - info.srWindow.Top;
+  if (cursorRow < 0 || cursorRow >= mirror.rows) {
+    mirror.originY = std::max(info.dwCursorPosition.Y - (mirror.rows - 1), 0);
+    cursorRow = info.dwCursorPosition.Y - mirror.originY;
+  }
+  mirror.laidOut = true;
+  mirror.top = cursorRow - LaidHeight(model, mirror.first, model.cursorRow - 1) -
+               model.cursorColumn / mirror.columns;
+  const int scroll = MakeRoom(model);
+  const int height = LaidHeight(model, mirror.first, model.cursorRow);
+  ScreenImage laid =
+      LayRows(model, mirror.first, mirror.top, MakeBlankImage(mirror.columns, mirror.rows));
+  Execute(PlanConsoleDraw(laid, laid, scroll, mirror.top, mirror.top + height - 1));
+  mirror.shown = std::move(laid);
+}
+
+void DrawLaidOut(const ScreenImage& model) {
+  const int scroll = MakeRoom(model);
+  ScreenImage base = mirror.shown;
+  ScrollRows(base, scroll, 0, mirror.rows - 1);
+  ScreenImage laid = LayRows(model, mirror.first, mirror.top, base);
+  Execute(PlanConsoleDraw(mirror.shown, laid, scroll));
+  mirror.shown = std::move(laid);
+}
+
+void DrawInPlace(const ScreenImage& model, int scrolled, int bottom) {
+  ScreenImage placed = PlaceScreen(model);
+  const int lines = WindowScrollLines(scrolled, mirror.offset, bottom + mirror.offset, mirror.rows);
+  Execute(PlanConsoleDraw(mirror.shown, placed, lines));
+  mirror.shown = std::move(placed);
+}
+
+void Draw(int64_t now) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(mirror.out, &info)) {
+    mirror.broken = true;
+    return;
+  }
+  const bool resized = info.srWindow.Right - info.srWindow.Left + 1 != mirror.columns ||
+                       info.srWindow.Bottom - info.srWindow.Top + 1 != mirror.rows;
+  int bottom = 0;
+  int scrolled = TakeScrolledLines(bottom);
+  if (scrolled == 0 && !resized && ScreenMatches(mirror.model)) {
+    mirror.nextDraw = now + kIdleLookUs;
+    return;
+  }
+  mirror.nextDraw = now + kDrawIntervalUs;
+  ScreenImage model = TakeScreenImage();
+  TrackFirstRow(scrolled, bottom, model);
+  if (resized) {
+    Relayout(model, info);
+  } else if (mirror.laidOut) {
+    DrawLaidOut(model);
+  } else {
+    DrawInPlace(model, scrolled, bottom);
+  }
+  mirror.model = std::move(model);
+}
+
+void LookAndDraw(bool force) {
+  if (!mirror.open || mirror.broken) {
+    callsUntilLook = kClosedSkip;
+    return;
+  }
+  int64_t now = Now();
+  if (!force) {
+    // When 64 calls take less than a millisecond, only every 64th looks at
+    // the clock; slower callers look every time, so a change after a quiet
+    // spell shows at once.
+    int64_t elapsed = now - mirror.lastLook;
+    callsUntilLook = elapsed * kBatchCalls < mirror.callsPerLook * 1000 ? kBatchCalls : 1;
+    mirror.callsPerLook = callsUntilLook;
+    mirror.lastLook = now;
+    if (now < mirror.nextDraw) return;
+  }
+  Draw(now);
+}
+
+// The cursor below the run's last row, or on it at the start of a line,
+// and the user's mode back; needs no memory.
+void LeaveConsole() {
+  if (mirror.open && !mirror.broken) {
+    int row = mirror.shown.cursorRow + (mirror.shown.cursorColumn > 0 ? 1 : 0);
+    SetConsoleCursorPosition(mirror.out, CellAt(std::min(row, mirror.rows - 1), 0));
+  }
+}
+
+void ReleaseConsole() {
+  if (mirror.haveMode) SetConsoleMode(mirror.out, mirror.savedMode);
+  // Keys typed during the run are not handed to the shell, as on Linux.
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (mirror.open && GetConsoleMode(in, &mode)) FlushConsoleInputBuffer(in);
+  mirror = Mirror();
+  callsUntilLook = kClosedSkip;
+}
+
+}  // namespace
+
+TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorColumn) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return TerminalKind::kNone;
+  CloseTerminal();
+  mirror.out = out;
+  // Newlines must scroll the window, whatever mode the user left.
+  mirror.haveMode = GetConsoleMode(out, &mirror.savedMode) != 0;
+  if (mirror.haveMode) SetConsoleMode(out, mirror.savedMode | ENABLE_PROCESSED_OUTPUT);
+  const int windowColumns = info.srWindow.Right - info.srWindow.Left + 1;
+  const int windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  mirror.open = true;
+  if (windowColumns < kLeastLiveColumns || windowRows < kLeastLiveRows) {
+    // Lines as to a file, as wide as the window.
+    mirror.plain = true;
+    columns = std::min(windowColumns, kMaxSide);
+    rows = 25;
+    cursorRow = rows - 1;
+    cursorColumn = 0;
+    callsUntilLook = kClosedSkip;
+    return TerminalKind::kPlain;
+  }
+  mirror.columns = windowColumns;
+  mirror.rows = windowRows;
+  mirror.originX = info.srWindow.Left;
+  mirror.originY = info.srWindow.Top;
+  // A window scrolled away from the cursor: the rows go where the cursor is.
+  if (info.dwCursorPosition.Y < info.srWindow.Top || info.dwCursorPosition.Y > info.srWindow.Bottom)
+    mirror.originY = std::max(info.dwCursorPosition.Y - (windowRows - 1), 0);
+  const int row = std::clamp(info.dwCursorPosition.Y - mirror.originY, 0, windowRows - 1);
+  const int column = std::clamp(info.dwCursorPosition.X - mirror.originX, 0, windowColumns - 1);
+  columns = std::min(windowColumns, kMaxSide);
+  rows = std::min(windowRows, kMaxSide);
+  // A window of more than 255 rows holds the screen from the cursor's row
+  // down, or in its lowest 255 rows when the cursor is lower.
+  mirror.offset = std::min(row, windowRows - rows);
+  cursorRow = row - mirror.offset;
+  cursorColumn = std::min(column, columns - 1);
+  // The window's contents are unknown and stay: only cells the program
+  // changes are drawn, against a first image of blanks.
+  mirror.shown = MakeBlankImage(windowColumns, windowRows);
+  mirror.shown.cursorRow = row;
+  mirror.shown.cursorColumn = column;
+  mirror.model = MakeBlankImage(columns, rows);
+  mirror.model.cursorRow = cursorRow;
+  mirror.model.cursorColumn = cursorColumn;
+  mirror.first = cursorRow;
+  // As if the last look was long ago: the first calls are taken as slow ones.
+  mirror.lastLook = Now() - kDrawIntervalUs;
+  callsUntilLook = 1;
+  return TerminalKind::kLive;
+}
+
+bool PlainTerminal() {
+  return mirror.plain;
+}
+
+Charset TerminalCharset() {
+  return Charset::kUtf8;  // the console draws every glyph of the code page
+}
+
+std::string PlainTerminalText(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char c : bytes) {
+    auto byte = static_cast<uint8_t>(c);
+    if (c == '\r' || c == '\n' || c == '\t' || (byte >= 0x20 && byte < 0x7F)) {
+      text += c;
+    } else {
+      text += Cp437Glyph(byte);
+    }
+  }
+  return text;
+}
+
+void MirrorScreen(bool force) {
+  if (!force && --callsUntilLook > 0) return;
+  LookAndDraw(force);
+}
+
+void OpenTestTerminal(int, int64_t (*)()) {
+  // The escape-sequence mirror is the POSIX host's; the console's draws
+  // are tested through PlanConsoleDraw.
+  CloseTerminal();
+}
+
+void CloseTerminal() {
+  if (mirror.open && !mirror.plain && !mirror.broken) {
+    try {
+      Draw(Now());
+    } catch (const std::bad_alloc&) {
+      // No memory for the last image: the cursor still goes below the rows.
+      LeaveConsole();
+    }
+  }
+  ReleaseConsole();
+}
+
+void AbandonTerminal() {
+  LeaveConsole();
+  ReleaseConsole();
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/windows/wide_text.h"
+
+#include <array>
+
+#include "platform/code_page.h"
+
+namespace platform {
+namespace {
+
+// Every glyph of the code page lies in the Basic Multilingual Plane: one
+// UTF-16 unit, decoded from its UTF-8 form.
+wchar_t DecodeGlyph(std::string_view utf8) {
+  auto unit = [&](size_t i) { return static_cast<uint8_t>(utf8[i]); };
+  if (utf8.size() == 1) return unit(0);
+  if (utf8.size() == 2) return static_cast<wchar_t>((unit(0) & 0x1F) << 6 | (unit(1) & 0x3F));
+  return static_cast<wchar_t>((unit(0) & 0x0F) << 12 | (unit(1) & 0x3F) << 6 | (unit(2) & 0x3F));
+}
+
+std::array<wchar_t, 256> MakeGlyphs() {
+  std::array<wchar_t, 256> glyphs{};
+  for (int byte = 0; byte < 256; ++byte)
+    glyphs[byte] = DecodeGlyph(Cp437Glyph(static_cast<uint8_t>(byte)));
+  return glyphs;
+}
+
+const std::array<wchar_t, 256>& Glyphs() {
+  static const std::array<wchar_t, 256> glyphs = MakeGlyphs();
+  return glyphs;
+}
+
+}  // namespace
+
+wchar_t ScreenGlyph(uint8_t byte) {
+  return Glyphs()[byte];
+}
+
+std::wstring WideFromCp437(std::string_view bytes) {
+  std::wstring text;
+  text.reserve(bytes.size());
+  for (char c : bytes) {
+    auto byte = static_cast<uint8_t>(c);
+    text += byte < 0x80 ? static_cast<wchar_t>(byte) : Glyphs()[byte];
+  }
+  return text;
+}
+
+bool Cp437FromWide(std::wstring_view text, std::string& bytes) {
+  bytes.clear();
+  bytes.reserve(text.size());
+  bool exact = true;
+  for (wchar_t unit : text) {
+    int found = unit < 0x80 ? unit : -1;
+    for (int byte = 0x80; found < 0 && byte < 256; ++byte)
+      if (Glyphs()[byte] == unit) found = byte;
+    if (found < 0) {
+      found = '?';
+      exact = false;
+    }
+    bytes += static_cast<char>(found);
+  }
+  return exact;
+}
+
+}  // namespace platform

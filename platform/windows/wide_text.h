@@ -1,0 +1,23 @@
+// The program's texts are code page 437 bytes; Windows takes and gives
+// UTF-16. These convert at the seam, and nowhere else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The character a code page 437 byte shows on a PC screen, 00h to 1Fh and
+// 7Fh as their glyphs too (a smiley, a house).
+wchar_t ScreenGlyph(uint8_t byte);
+
+// Names and the command tail: bytes below 80h stand for themselves (control
+// bytes included), the others for their code page 437 characters.
+std::wstring WideFromCp437(std::string_view bytes);
+
+// The reverse; false when some character has no code page 437 byte, which
+// then becomes "?" (as Windows' own conversions do).
+bool Cp437FromWide(std::wstring_view text, std::string& bytes);
+
+}  // namespace platform
