@@ -118,8 +118,12 @@ std::string RootOf(const std::string& working) {
   return "/";
 }
 
+bool IsDriveLetter(char drive) {
+  return drive >= 'A' && drive <= 'Z';
+}
+
 bool OnDrive(const std::string& working, char drive) {
-  return working.size() >= 2 && working[1] == ':' &&
+  return IsDriveLetter(drive) && working.size() >= 2 && working[1] == ':' &&
          (working[0] == drive || working[0] == drive - 'A' + 'a');
 }
 
@@ -262,8 +266,9 @@ int RealHostFiles::DriveFolders(char drive, std::string& root, std::string& curr
     current.assign(1, '.');
     return 0;
   }
-  if (drive < 'A' || drive > 'Z' || (GetLogicalDrives() & (DWORD{1} << (drive - 'A'))) == 0)
-    return ENODEV;
+  // A drive without a root is none; one without a disk in it is there.
+  const wchar_t driveRoot[] = {static_cast<wchar_t>(drive), L':', L'\\', L'\0'};
+  if (!IsDriveLetter(drive) || GetDriveTypeW(driveRoot) == DRIVE_NO_ROOT_DIR) return ENODEV;
   // Each drive keeps a current directory of its own, "D:" names it.
   const wchar_t named[] = {static_cast<wchar_t>(drive), L':', L'\0'};
   wchar_t full[MAX_PATH];

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/windows/wide_text.h"
+#include "tests/windows/run_windows.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ std::wstring ProgramPath(const std::string& program) {
   return (std::filesystem::path(std::wstring(self, length)).parent_path() / PathOf(program))
       .wstring();
 }
+
+constexpr DWORD kRunDeadlineMs = 120000;
 
 // Everything the pipe delivers until the writer's end closes it.
 void ReadAll(HANDLE pipe, std::string& into) {
@@ -90,19 +93,23 @@ std::vector<std::string> ScratchDir::List() const {
   return names;
 }
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& dir) {
+// The run's standard output goes to `output` when it is given (a file or
+// device), else to a pipe read into the result. A run that outlives its
+// deadline is ended and counts as a hang.
+ProgramRun RunWithOutput(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& dir, HANDLE output) {
   // The arguments joined by blanks are the tail, as a POSIX run joins them.
   std::wstring commandLine = L"\"" + ProgramPath(program) + L"\"";
   for (const std::string& arg : args) commandLine += L" " + platform::WideFromCp437(arg);
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE outRead, outWrite, errRead, errWrite;
-  if (!CreatePipe(&outRead, &outWrite, &inherit, 0) ||
+  HANDLE outRead = nullptr, outWrite = output, errRead, errWrite;
+  if ((output == nullptr && !CreatePipe(&outRead, &outWrite, &inherit, 0)) ||
       !CreatePipe(&errRead, &errWrite, &inherit, 0))
     throw std::runtime_error("CreatePipe failed");
-  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  if (outRead != nullptr) SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(outWrite, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr);
   STARTUPINFOW startup{};
@@ -115,27 +122,36 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   std::wstring directory = platform::WideFromCp437(dir);
   BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
                                 CREATE_NO_WINDOW, nullptr, directory.c_str(), &startup, &process);
-  CloseHandle(outWrite);
+  if (outRead != nullptr) CloseHandle(outWrite);
   CloseHandle(errWrite);
   CloseHandle(nul);
   if (!started) {
-    CloseHandle(outRead);
+    if (outRead != nullptr) CloseHandle(outRead);
     CloseHandle(errRead);
     throw std::runtime_error("CreateProcessW failed");
   }
   ProgramRun run;
   std::thread errors([&] { ReadAll(errRead, run.errors); });
-  ReadAll(outRead, run.output);
+  std::thread outputs([&] {
+    if (outRead != nullptr) ReadAll(outRead, run.output);
+  });
+  if (WaitForSingleObject(process.hProcess, kRunDeadlineMs) != WAIT_OBJECT_0)
+    TerminateProcess(process.hProcess, kHung);
   errors.join();
-  WaitForSingleObject(process.hProcess, INFINITE);
+  outputs.join();
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   run.exitCode = static_cast<int>(code);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-  CloseHandle(outRead);
+  if (outRead != nullptr) CloseHandle(outRead);
   CloseHandle(errRead);
   return run;
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& dir) {
+  return RunWithOutput(program, args, dir, nullptr);
 }
 
 // Windows caps no file's size: a copy that never ends is stopped by the

@@ -1,0 +1,278 @@
+// End-to-end runs of both programs on what only Windows has: device names,
+// files that other programs hold, drives, a full device and files past
+// 2 GiB. Each failure is checked to the byte, on standard output and on
+// the one line of standard error.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winioctl.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/windows/wide_text.h"
+#include "tests/run_program.h"
+#include "tests/windows/run_windows.h"
+
+namespace {
+
+struct Program {
+  const char* path;
+  const char* module;  // as the report pads it
+  const char* name;    // as standard error gives it
+};
+
+const Program kSegmit = {SEGMIT_PATH, "SEGMIT  ", "segmit"};
+const Program kLowfold = {LOWFOLD_PATH, "LOWFOLD ", "lowfold"};
+const Program kPrograms[] = {kSegmit, kLowfold};
+
+std::string TwoDigits(int number) {
+  return std::string(1, static_cast<char>('0' + number / 10)) +
+         static_cast<char>('0' + number % 10);
+}
+
+std::string Report(const Program& program, int number, const std::string& address) {
+  return "\r\nError " + TwoDigits(number) + " occurred in module " + program.module +
+         " at address " + address + "\r\n";
+}
+
+std::string ErrorLine(const Program& program, int number, const std::string& meaning,
+                      const std::string& address) {
+  return std::string(program.name) + ": error " + TwoDigits(number) + " (" + meaning + ") at " +
+         address + "\n";
+}
+
+std::wstring Wide(const std::string& path) {
+  return platform::WideFromCp437(path);
+}
+
+std::string Lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + " \xC9\xCD\xBB\r\n";
+  return text;
+}
+
+// Holds a file open as another program may, without any sharing.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path)
+      : handle_(CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
+  ~HeldFile() { CloseHandle(handle_); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Device names in any case and with any extension, in any component, and
+// the characters Windows forbids in names: refused at the exists test,
+// before anything is opened (address 0019), so no device is ever read or
+// written and nothing is created.
+TEST(WindowsNamesRun, DeviceNamesAndForbiddenCharactersAreError64AtOnce) {
+  const char* names[] = {"con",     "CON.TXT", "nul",      "Nul.Doc",      "aux",
+                         "prn.txt", "com1",    "COM9.DOC", "lpt1",         "lpt9.001",
+                         "com\xFD", "conin$",  "CONOUT$",  "sub\\nul.txt", "nul\\notes.txt",
+                         "a<b",     "a>b",     "a|b",      "a\"b",         "ab:c"};
+  for (const Program& program : kPrograms) {
+    for (const char* name : names) {
+      ScratchDir dir;
+      dir.Write("notes.txt", Lines(3));
+      CreateDirectoryW(Wide(dir.Join("sub")).c_str(), nullptr);
+      const std::vector<std::string> before = dir.List();
+      ProgramRun run = RunProgram(program.path, {name}, dir.path());
+      EXPECT_EQ(run.exitCode, 255) << program.name << " " << name;
+      EXPECT_EQ(run.output, Report(program, 64, "0019:0000")) << program.name << " " << name;
+      EXPECT_EQ(run.errors, ErrorLine(program, 64, "bad file name", "0019:0000")) << name;
+      EXPECT_EQ(dir.List(), before) << program.name << " " << name;
+    }
+  }
+}
+
+// The input held by another program: error 70 at the open, and nothing
+// of it or beside it changes.
+TEST(WindowsNamesRun, AnInputHeldWithoutSharingIsError70) {
+  for (const Program& program : kPrograms) {
+    ScratchDir dir;
+    dir.Write("menu.doc", Lines(9));
+    ProgramRun run;
+    {
+      HeldFile held(dir.Join("menu.doc"));
+      ASSERT_TRUE(held.held());
+      run = RunProgram(program.path, {"menu.doc"}, dir.path());
+    }
+    EXPECT_EQ(run.exitCode, 255) << program.name;
+    const std::string report = Report(program, 70, "0010:0001");
+    ASSERT_GE(run.output.size(), report.size()) << run.output;
+    EXPECT_EQ(run.output.substr(run.output.size() - report.size()), report);
+    EXPECT_EQ(run.errors, ErrorLine(program, 70, "permission denied", "0010:0001"));
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"menu.doc"});
+    EXPECT_EQ(dir.Read("menu.doc"), Lines(9));
+  }
+}
+
+// What Windows adds to the ways a name can be taken: a folder, a hidden
+// read-only file, a file another program holds. The run refuses before it
+// creates anything and leaves the holder as it was.
+TEST(WindowsNamesRun, NamesTakenTheWindowsWaysAreRefused) {
+  struct Holder {
+    const char* what;
+    void (*make)(const ScratchDir& dir, const std::string& name);
+  } holders[] = {
+      {"a folder",
+       [](const ScratchDir& dir, const std::string& name) {
+         CreateDirectoryW(Wide(dir.Join(name)).c_str(), nullptr);
+       }},
+      {"a hidden read-only file",
+       [](const ScratchDir& dir, const std::string& name) {
+         dir.Write(name, "keep");
+         SetFileAttributesW(Wide(dir.Join(name)).c_str(),
+                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+       }},
+      {"a held file",
+       [](const ScratchDir& dir, const std::string& name) { dir.Write(name, "keep"); }},
+  };
+  struct Refusal {
+    const Program& program;
+    std::vector<std::string> args;
+    std::string taken;
+    std::string output;
+  } refusals[] = {
+      {kSegmit,
+       {"menu.doc", "3"},
+       "MENU.002",
+       "Counting lines in MENU.DOC - please stand by . . . \r\nMENU.002 already exists - process "
+       "aborted.\r\n"},
+      {kLowfold,
+       {"menu.doc"},
+       "MENU.TXT",
+       "MENU.TXT already exists!\r\nDelete or rename before converting.\r\n\r\n"},
+  };
+  for (const Refusal& refusal : refusals) {
+    for (const Holder& holder : holders) {
+      ScratchDir dir;
+      dir.Write("menu.doc", Lines(9));
+      holder.make(dir, refusal.taken);
+      const std::vector<std::string> before = dir.List();
+      ProgramRun run;
+      {
+        HeldFile held(dir.Join(refusal.taken));
+        run = RunProgram(refusal.program.path, refusal.args, dir.path());
+      }
+      EXPECT_EQ(run.exitCode, 0) << refusal.taken << " held by " << holder.what;
+      EXPECT_EQ(run.output, refusal.output) << refusal.taken << " held by " << holder.what;
+      EXPECT_EQ(dir.List(), before) << refusal.taken << " held by " << holder.what;
+    }
+  }
+}
+
+bool HasDrive(char letter) {
+  const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+  return GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
+}
+
+// The drive's own current directory is its "=D:" variable, which a run
+// inherits: set for the life of the object.
+class DriveDirectory {
+ public:
+  DriveDirectory(char letter, const std::string& path) : name_{L'=', wchar_t(letter), L':', 0} {
+    SetEnvironmentVariableW(name_, Wide(path).c_str());
+  }
+  ~DriveDirectory() { SetEnvironmentVariableW(name_, nullptr); }
+  DriveDirectory(const DriveDirectory&) = delete;
+  DriveDirectory& operator=(const DriveDirectory&) = delete;
+
+ private:
+  wchar_t name_[4];
+};
+
+// Drive letters mean what they say: another drive with its own current
+// directory, another drive's root, a climb out of this folder; a drive
+// that is not there is error 68, as on Linux.
+TEST(WindowsDrivesRun, DrivesAndBackslashesAreReal) {
+  ScratchDir here;
+  CreateDirectoryW(Wide(here.Join("sub")).c_str(), nullptr);
+  here.Write("up.doc", Lines(2));
+  ProgramRun up = RunProgram(LOWFOLD_PATH, {"..\\up.doc"}, here.Join("sub"));
+  EXPECT_EQ(up.exitCode, 0) << up.output;
+  EXPECT_TRUE(here.Has("UP.TXT"));
+
+  char missing = 'Z';
+  while (missing > 'A' && HasDrive(missing)) --missing;
+  ProgramRun none = RunProgram(SEGMIT_PATH, {std::string(1, missing) + ":NOTES.TXT"}, here.path());
+  EXPECT_EQ(none.exitCode, 255);
+  EXPECT_EQ(none.output, Report(kSegmit, 68, "0019:0000"));
+  EXPECT_EQ(none.errors, ErrorLine(kSegmit, 68, "no such drive", "0019:0000"));
+
+  if (!HasDrive('D')) GTEST_SKIP() << "no drive D: to run on (tests/run-windows maps one)";
+  const std::string folder = "D:\\TU" + std::to_string(GetCurrentProcessId() % 100000);
+  ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(Wide(folder + "\\DOCS").c_str(), nullptr));
+  HANDLE file = CreateFileW(Wide(folder + "\\NOTES.TXT").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, 0, nullptr);
+  const std::string notes = Lines(4);
+  DWORD written = 0;
+  WriteFile(file, notes.data(), static_cast<DWORD>(notes.size()), &written, nullptr);
+  CloseHandle(file);
+  {
+    DriveDirectory current('D', folder);
+    ProgramRun split = RunProgram(SEGMIT_PATH, {"d:notes.txt", "2"}, here.path());
+    EXPECT_EQ(split.exitCode, 0) << split.output;
+    EXPECT_NE(split.output.find("Finished!"), std::string::npos) << split.output;
+  }
+  for (const char* part : {"\\NOTES.001", "\\NOTES.002"})
+    EXPECT_NE(GetFileAttributesW(Wide(folder + part).c_str()), INVALID_FILE_ATTRIBUTES) << part;
+  EXPECT_EQ(here.List(), (std::vector<std::string>{"UP.TXT", "sub", "up.doc"}));
+
+  file = CreateFileW(Wide(folder + "\\DOCS\\MENU.DOC").c_str(), GENERIC_WRITE, 0, nullptr,
+                     CREATE_NEW, 0, nullptr);
+  WriteFile(file, notes.data(), static_cast<DWORD>(notes.size()), &written, nullptr);
+  CloseHandle(file);
+  ProgramRun fold = RunProgram(LOWFOLD_PATH, {folder + "\\DOCS\\MENU.DOC"}, here.path());
+  EXPECT_EQ(fold.exitCode, 0) << fold.output;
+  EXPECT_NE(GetFileAttributesW(Wide(folder + "\\DOCS\\MENU.TXT").c_str()), INVALID_FILE_ATTRIBUTES);
+  std::error_code ignored;
+  std::filesystem::remove_all(Wide(folder), ignored);
+}
+
+// Wine hands Linux's /dev/full to a Windows program as a device that is
+// always full: the console text cannot be written, and the run says so.
+TEST(WindowsFullDiskRun, StandardOutputOnAFullDeviceIsError61) {
+  HANDLE full = CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (full == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no full device (only Wine has Z:\\dev\\full)";
+  ScratchDir dir;
+  for (const Program& program : kPrograms) {
+    ProgramRun run = RunWithOutput(program.path, {}, dir.path(), full);
+    EXPECT_EQ(run.exitCode, 255) << program.name;
+    EXPECT_EQ(run.errors, ErrorLine(program, 61, "disk full", "0001:0000"));
+  }
+  CloseHandle(full);
+  EXPECT_TRUE(dir.List().empty());
+}
+
+// As on Linux: the length of an input of 2 GiB or more is no 32-bit
+// position, error 63, before any part is made.
+TEST(WindowsLargeFileRun, AnInputOf2GiBIsError63) {
+  ScratchDir dir;
+  HANDLE file = CreateFileW(Wide(dir.Join("BIG.TXT")).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD ignored = 0;
+  DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+  LARGE_INTEGER at;
+  at.QuadPart = int64_t{1} << 31;
+  SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+  WriteFile(file, "ab\r\n", 4, &ignored, nullptr);
+  CloseHandle(file);
+  ProgramRun run = RunProgram(SEGMIT_PATH, {"big.txt", "3"}, dir.path());
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.output, "Counting lines in BIG.TXT - please stand by . . . " +
+                            Report(kSegmit, 63, "0016:0001"));
+  EXPECT_EQ(run.errors, ErrorLine(kSegmit, 63, "bad byte position", "0016:0001"));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"BIG.TXT"});
+}
+
+}  // namespace
