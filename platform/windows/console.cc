@@ -30,7 +30,10 @@ struct Mirror {
   HANDLE out = INVALID_HANDLE_VALUE;
   bool haveMode = false;
   DWORD savedMode = 0;  // the user's output mode, put back at the end
-  int columns = 0;      // the window's size
+  HANDLE in = INVALID_HANDLE_VALUE;
+  bool haveInputMode = false;
+  DWORD savedInputMode = 0;  // and input mode
+  int columns = 0;           // the window's size
   int rows = 0;
   // The buffer cell where the window's top left stood when the rows were
   // placed: the rows stay where they were drawn while the user scrolls the
@@ -258,10 +261,11 @@ void LeaveConsole() {
 
 void ReleaseConsole() {
   if (mirror.haveMode) SetConsoleMode(mirror.out, mirror.savedMode);
-  // Keys typed during the run are not handed to the shell, as on Linux.
-  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode = 0;
-  if (mirror.open && GetConsoleMode(in, &mode)) FlushConsoleInputBuffer(in);
+  if (mirror.haveInputMode) {
+    // Keys typed during the run are not handed to the shell, as on Linux.
+    FlushConsoleInputBuffer(mirror.in);
+    SetConsoleMode(mirror.in, mirror.savedInputMode);
+  }
   mirror = Mirror();
   callsUntilLook = kClosedSkip;
 }
@@ -277,6 +281,11 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   // Newlines must scroll the window, whatever mode the user left.
   mirror.haveMode = GetConsoleMode(out, &mirror.savedMode) != 0;
   if (mirror.haveMode) SetConsoleMode(out, mirror.savedMode | ENABLE_PROCESSED_OUTPUT);
+  // Keys typed during the run must not echo into the drawn rows, and Ctrl-C
+  // is a key, not an event, as the POSIX host's run mode has it.
+  mirror.in = GetStdHandle(STD_INPUT_HANDLE);
+  mirror.haveInputMode = GetConsoleMode(mirror.in, &mirror.savedInputMode) != 0;
+  if (mirror.haveInputMode) SetConsoleMode(mirror.in, ENABLE_WINDOW_INPUT);
   const int windowColumns = info.srWindow.Right - info.srWindow.Left + 1;
   const int windowRows = info.srWindow.Bottom - info.srWindow.Top + 1;
   mirror.open = true;

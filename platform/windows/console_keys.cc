@@ -6,8 +6,6 @@
 namespace platform {
 namespace {
 
-constexpr DWORD kKeyPollMs = 100;
-
 HANDLE ConsoleInput() {
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
@@ -50,15 +48,14 @@ void WaitForKey() {
   if (in == nullptr || !GetConsoleMode(in, &saved)) return;
   // No line input and no echo, and Ctrl-C is a key like any other here.
   SetConsoleMode(in, ENABLE_WINDOW_INPUT);
+  // One blocking read at a time: a resized window comes as an event of its
+  // own, after which the report is drawn again (and Wine's console reads its
+  // terminal only for a read that waits).
   for (;;) {
-    DWORD ready = WaitForSingleObject(in, kKeyPollMs);
-    if (ready == WAIT_FAILED) break;
-    // A resized window shows the report again while it waits.
-    MirrorScreen(true);
-    if (ready != WAIT_OBJECT_0) continue;
     INPUT_RECORD record;
     DWORD count = 0;
     if (!ReadConsoleInputW(in, &record, 1, &count)) break;
+    if (count == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT) MirrorScreen(true);
     if (count == 1 && IsKeyPress(record)) break;
   }
   SetConsoleMode(in, saved);
