@@ -1,13 +1,13 @@
 #include "common/program_end.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "common/channels.h"
 #include "common/console.h"
 #include "common/failure.h"
 #include "common/files.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -135,7 +135,7 @@ void TellStandardError(int errorNumber, FailedOp op, uint16_t channel) {
     line.Add(": cannot ");
     line.Add(std::string_view(cause.subject, cause.subjectLength));
     line.Add(": ");
-    line.Add(std::strerror(cause.hostError));
+    line.Add(platform::HostErrorWords(cause.hostError));
     line.Add(" (error ");
     line.AddTwoDigits(errorNumber % 100);
     line.Add(" at ");

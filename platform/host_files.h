@@ -74,6 +74,10 @@ class RealHostFiles final : public HostFiles {
   bool ReservedName(const std::string& component) override;
 };
 
+// The host's own words for an errno its calls returned, for the report's
+// line on standard error; needs no memory.
+const char* HostErrorWords(int error);
+
 // Memory for the file buffers, starting on a page, as the host copies best;
 // nullptr when there is none.
 void* AllocatePages(size_t size);

@@ -146,6 +146,10 @@ bool RealHostFiles::ReservedName(const std::string&) {
   return false;
 }
 
+const char* HostErrorWords(int error) {
+  return std::strerror(error);
+}
+
 void* AllocatePages(size_t size) {
   constexpr size_t kPage = 4096;
   return std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage);

@@ -3,10 +3,19 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "platform/host_files.h"
 
 namespace platform {
+namespace {
 
-int ErrnoFromWindows(unsigned long code) {
+// The last Windows code behind each errno the host gave, so the report can
+// tell Windows' own words for it.
+constexpr int kKeptErrnos = 256;
+DWORD codeBehind[kKeptErrnos];
+
+int Errno(unsigned long code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
       return ENOENT;
@@ -81,8 +90,35 @@ int ErrnoFromWindows(unsigned long code) {
   }
 }
 
+}  // namespace
+
+int ErrnoFromWindows(unsigned long code) {
+  const int error = Errno(code);
+  if (error < kKeptErrnos) codeBehind[error] = code;
+  return error;
+}
+
 int LastErrno() {
   return ErrnoFromWindows(GetLastError());
+}
+
+const char* HostErrorWords(int error) {
+  static char words[256];
+  const DWORD code = error >= 0 && error < kKeptErrnos ? codeBehind[error] : 0;
+  wchar_t message[256];
+  DWORD length = code == 0
+                     ? 0
+                     : FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                          FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                      nullptr, code, 0, message, 256, nullptr);
+  // On one line and without the full stop, as the C library's words; 7-bit,
+  // as the rest of the line.
+  while (length > 0 && (message[length - 1] == L' ' || message[length - 1] == L'.')) --length;
+  if (length == 0) return std::strerror(error);
+  for (DWORD i = 0; i < length; ++i)
+    words[i] = message[i] < 0x80 ? static_cast<char>(message[i]) : '?';
+  words[length] = '\0';
+  return words;
 }
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_files.h"
+#include "platform/windows/host_errors.h"
 #include "platform/windows/wide_text.h"
 #include "tests/run_program.h"
 #include "tests/windows/run_windows.h"
@@ -40,6 +42,16 @@ std::string ErrorLine(const Program& program, int number, const std::string& mea
                       const std::string& address) {
   return std::string(program.name) + ": error " + TwoDigits(number) + " (" + meaning + ") at " +
          address + "\n";
+}
+
+// The line for a failure the host reported: the file and Windows' own
+// words for `code`, not the C library's "Unknown error".
+std::string HostErrorLine(const Program& program, const std::string& subject, unsigned long code,
+                          int number, const std::string& address) {
+  const std::string words = platform::HostErrorWords(platform::ErrnoFromWindows(code));
+  EXPECT_NE(words, "Unknown error");
+  return std::string(program.name) + ": cannot " + subject + ": " + words + " (error " +
+         TwoDigits(number) + " at " + address + ")\n";
 }
 
 std::wstring Wide(const std::string& path) {
@@ -107,7 +119,8 @@ TEST(WindowsNamesRun, AnInputHeldWithoutSharingIsError70) {
     const std::string report = Report(program, 70, "0010:0001");
     ASSERT_GE(run.output.size(), report.size()) << run.output;
     EXPECT_EQ(run.output.substr(run.output.size() - report.size()), report);
-    EXPECT_EQ(run.errors, ErrorLine(program, 70, "permission denied", "0010:0001"));
+    EXPECT_EQ(run.errors,
+              HostErrorLine(program, "open MENU.DOC", ERROR_SHARING_VIOLATION, 70, "0010:0001"));
     EXPECT_EQ(dir.List(), std::vector<std::string>{"menu.doc"});
     EXPECT_EQ(dir.Read("menu.doc"), Lines(9));
   }
@@ -247,7 +260,8 @@ TEST(WindowsFullDiskRun, StandardOutputOnAFullDeviceIsError61) {
   for (const Program& program : kPrograms) {
     ProgramRun run = RunWithOutput(program.path, {}, dir.path(), full);
     EXPECT_EQ(run.exitCode, 255) << program.name;
-    EXPECT_EQ(run.errors, ErrorLine(program, 61, "disk full", "0001:0000"));
+    EXPECT_EQ(run.errors,
+              HostErrorLine(program, "write standard output", ERROR_DISK_FULL, 61, "0001:0000"));
   }
   CloseHandle(full);
   EXPECT_TRUE(dir.List().empty());
