@@ -137,11 +137,11 @@ void TrackFirstRow(int scrolled, int bottom, const ScreenImage& model) {
   mirror.first = first;
 }
 
-// The screen's rows at their window rows, on what the window shows.
-ScreenImage PlaceScreen(const ScreenImage& model) {
+// The screen's rows at their window rows, on `base`, the window's image.
+ScreenImage PlaceScreen(const ScreenImage& model, const ScreenImage& base) {
   if (mirror.offset == 0 && model.columns == mirror.columns && model.rows == mirror.rows)
     return model;
-  ScreenImage placed = mirror.shown;
+  ScreenImage placed = base;
   const int columns = std::min(model.columns, mirror.columns);
   for (int row = 0; row < model.rows && row + mirror.offset < mirror.rows; ++row)
     std::copy_n(model.cells.begin() + static_cast<std::ptrdiff_t>(row) * model.columns * 2,
@@ -180,11 +180,12 @@ void Relayout(const ScreenImage& model, const CONSOLE_SCREEN_BUFFER_INFO& info) 
   mirror.laidOut = true;
   mirror.top = cursorRow - LaidHeight(model, mirror.first, model.cursorRow - 1) -
                model.cursorColumn / mirror.columns;
-  const int scroll = MakeRoom(model);
+  // Nothing is known of the other rows: they are left as they are.
+  if (const int scroll = MakeRoom(model)) ScrollWindow(scroll);
   const int height = LaidHeight(model, mirror.first, model.cursorRow);
   ScreenImage laid =
       LayRows(model, mirror.first, mirror.top, MakeBlankImage(mirror.columns, mirror.rows));
-  Execute(PlanConsoleDraw(laid, laid, scroll, mirror.top, mirror.top + height - 1));
+  Execute(PlanConsoleDraw(laid, laid, 0, mirror.top, mirror.top + height - 1));
   mirror.shown = std::move(laid);
 }
 
@@ -198,8 +199,11 @@ void DrawLaidOut(const ScreenImage& model) {
 }
 
 void DrawInPlace(const ScreenImage& model, int scrolled, int bottom) {
-  ScreenImage placed = PlaceScreen(model);
   const int lines = WindowScrollLines(scrolled, mirror.offset, bottom + mirror.offset, mirror.rows);
+  // The rows beside and below the screen's move with the window.
+  ScreenImage base = mirror.shown;
+  ScrollRows(base, lines, 0, mirror.rows - 1);
+  ScreenImage placed = PlaceScreen(model, base);
   Execute(PlanConsoleDraw(mirror.shown, placed, lines));
   mirror.shown = std::move(placed);
 }

@@ -130,9 +130,9 @@ bool OnDrive(const std::string& working, char drive) {
 }  // namespace
 
 int RealHostFiles::Open(const std::string& path, HostAccess access, int& handle) {
-  // Reads go through links, as on Linux; anything that writes opens the
-  // entry itself and refuses a link or junction, as a narrower open may
-  // still be granted.
+  // Reads go through links, as on Linux. An open that may write takes the
+  // entry itself and refuses a link or junction (EACCES: a narrower open
+  // may still be granted), so nothing is ever written through one.
   const bool writes = access != HostAccess::kRead;
   DWORD flags = writes ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_FLAG_SEQUENTIAL_SCAN;
   HANDLE h = CreateFileW(WidePath(path).c_str(), DesiredAccess(access), ShareMode(access), nullptr,
