@@ -14,5 +14,6 @@ add_custom_command(OUTPUT ${WINDOWS_ZIP}
     -P ${CMAKE_SOURCE_DIR}/cmake/make-windows-zip.cmake
   DEPENDS segmit lowfold ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/segmit.1
     ${CMAKE_SOURCE_DIR}/docs/lowfold.1 ${CMAKE_SOURCE_DIR}/cmake/make-windows-zip.cmake
-  COMMENT "Packing ${WINDOWS_ZIP_NAME}.zip")
+  COMMENT "Packing ${WINDOWS_ZIP_NAME}.zip"
+  VERBATIM)
 add_custom_target(windows-zip DEPENDS ${WINDOWS_ZIP})
