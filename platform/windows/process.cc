@@ -1,37 +1,22 @@
-// The process on Windows: the command tail from the command line,
-// redirection, standard output and error as raw bytes (no text mode, so CR
-// LF stays CR LF), and the exit.
+// The process's streams on Windows: the command tail from the command line,
+// standard output and error as raw bytes (no text mode, so CR LF stays CR
+// LF), and text for a console too small to draw on as characters.
 #include "platform/process.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
-#include "platform/screen.h"
+#include "platform/host_process.h"
 #include "platform/terminal.h"
 #include "platform/windows/command_tail.h"
 #include "platform/windows/host_errors.h"
 
-namespace platform {
+namespace platform::host {
 namespace {
 
 constexpr size_t kMostPerWrite = size_t{1} << 30;
-
-struct ProcessState {
-  std::string rawTail;
-  bool stdoutRedirected = true;
-  bool stdinRedirected = true;
-  std::string* capture = nullptr;
-  std::string* stderrCapture = nullptr;
-  std::string pending;  // standard output not yet written
-  ExitHook exitHook = nullptr;
-};
-
-ProcessState& State() {
-  static ProcessState state;
-  return state;
-}
 
 // A file, a pipe, or a device such as NUL that is not the console counts
 // as redirected.
@@ -71,117 +56,41 @@ int WriteToConsole(std::string_view utf8) {
 
 }  // namespace
 
-void StartPlatform(int, char**) {
-  InstallSignalHandlers();
-  ProcessState& s = State();
+std::string CommandTail(int, char**) {
   // The command line as typed, not the C runtime's argv: the tail is what
   // DOS handed over.
-  s.rawTail = TailOfCommandLine(GetCommandLineW());
-  s.stdoutRedirected = !IsConsole(STD_OUTPUT_HANDLE);
-  s.stdinRedirected = !IsConsole(STD_INPUT_HANDLE);
-  int columns = 80, rows = 25, row = 24, column = 0;
-  if (!s.stdoutRedirected) OpenTerminal(columns, rows, row, column);
-  ResetScreen(columns, rows, row, column, ProfileFor(Adapter::kVga));
+  return TailOfCommandLine(GetCommandLineW());
 }
 
-std::string RawCommandTail() {
-  return State().rawTail;
+bool StdoutIsConsole() {
+  return IsConsole(STD_OUTPUT_HANDLE);
 }
 
-bool StdoutRedirected() {
-  return State().stdoutRedirected;
-}
-bool StdinRedirected() {
-  return State().stdinRedirected;
+bool StdinIsConsole() {
+  return IsConsole(STD_INPUT_HANDLE);
 }
 
-int WriteStdout(std::string_view bytes) {
-  ProcessState& s = State();
-  if (s.capture != nullptr) {
-    s.capture->append(bytes);
-    return 0;
+int WriteOutput(std::string_view bytes, bool redirected) {
+  return redirected ? WriteFully(STD_OUTPUT_HANDLE, bytes) : WriteToConsole(bytes);
+}
+
+void WriteError(std::string_view bytes) {
+  WriteFully(STD_ERROR_HANDLE, bytes);
+}
+
+void WriteLastBytes(std::string_view lastBytes, bool redirected) {
+  // The console's cursor goes below the run's rows first, where the report
+  // then stands.
+  if (!redirected) AbandonTerminal();
+  const int error = FlushStdout();
+  if (!redirected) {
+    // The report is 7-bit text, the same in every code page.
+    DWORD written = 0;
+    WriteConsoleA(GetStdHandle(STD_OUTPUT_HANDLE), lastBytes.data(),
+                  static_cast<DWORD>(lastBytes.size()), &written, nullptr);
+  } else if (error == 0) {
+    WriteFully(STD_OUTPUT_HANDLE, lastBytes);
   }
-  if (PlainTerminal()) {
-    // A person reads these as they come, not when 8 KB have gathered.
-    s.pending += PlainTerminalText(bytes);
-    return FlushStdout();
-  }
-  s.pending.append(bytes);
-  return s.pending.size() >= 8192 ? FlushStdout() : 0;
 }
 
-int FlushStdout() {
-  ProcessState& s = State();
-  int error =
-      s.stdoutRedirected ? WriteFully(STD_OUTPUT_HANDLE, s.pending) : WriteToConsole(s.pending);
-  s.pending.clear();
-  return error;
-}
-
-void WriteStderr(std::string_view bytes) {
-  ProcessState& s = State();
-  if (s.stderrCapture != nullptr) {
-    s.stderrCapture->append(bytes);
-    return;
-  }
-  if (s.capture != nullptr) return;
-  WriteFully(STD_ERROR_HANDLE, bytes);  // a failure leaves nowhere to tell of it
-}
-
-void UseTestStderr(std::string* capture) {
-  State().stderrCapture = capture;
-}
-
-void Pause(int milliseconds) {
-  Sleep(static_cast<DWORD>(milliseconds));
-}
-
-void ExitProcess(int code) {
-  ProcessState& s = State();
-  if (s.exitHook != nullptr) {
-    s.exitHook(code);
-    std::abort();  // a hook must not return
-  }
-  FlushStdout();
-  if (!s.stdoutRedirected) CloseTerminal();
-  std::exit(code);
-}
-
-void ExitAtOnce(std::string_view lastBytes, int code) {
-  ProcessState& s = State();
-  if (s.capture != nullptr) {
-    s.capture->append(lastBytes);
-  } else {
-    // The console's cursor goes below the run's rows first, where the
-    // report then stands.
-    if (!s.stdoutRedirected) AbandonTerminal();
-    const int error = FlushStdout();
-    if (!s.stdoutRedirected) {
-      // The report is 7-bit text, the same in every code page.
-      DWORD written = 0;
-      WriteConsoleA(GetStdHandle(STD_OUTPUT_HANDLE), lastBytes.data(),
-                    static_cast<DWORD>(lastBytes.size()), &written, nullptr);
-    } else if (error == 0) {
-      WriteFully(STD_OUTPUT_HANDLE, lastBytes);
-    }
-  }
-  if (s.exitHook != nullptr) {
-    s.exitHook(code);
-    std::abort();  // a hook must not return
-  }
-  std::_Exit(code);
-}
-
-void SetExitHook(ExitHook hook) {
-  State().exitHook = hook;
-}
-
-void UseTestConsole(bool stdoutRedirected, bool stdinRedirected, std::string* capture) {
-  ProcessState& s = State();
-  s.stdoutRedirected = stdoutRedirected;
-  s.stdinRedirected = stdinRedirected;
-  s.capture = capture;
-  s.pending.clear();
-}
-
-}  // namespace platform
+}  // namespace platform::host

@@ -1,0 +1,27 @@
+// What each host gives the shared process code (process.cc): the command
+// tail as the host hands it over, whether the standard streams are the
+// console, and the raw writes to them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::host {
+
+// The command tail, from `argv` or from the host's own command line.
+std::string CommandTail(int argc, char** argv);
+
+bool StdoutIsConsole();
+bool StdinIsConsole();
+
+// All of the bytes to standard output: 0, or the errno of the write that
+// failed. `redirected` tells a file or pipe from the console.
+int WriteOutput(std::string_view bytes, bool redirected);
+// All of the bytes to standard error; a failure leaves nowhere to tell of it.
+void WriteError(std::string_view bytes);
+
+// The last bytes of a run without memory, after what standard output holds,
+// with the terminal left as the host needs for them to stand below the run.
+void WriteLastBytes(std::string_view lastBytes, bool redirected);
+
+}  // namespace platform::host

@@ -1,0 +1,133 @@
+// The process as the program sees it, the same on every host: the command
+// tail, redirection, buffered standard output, the exits, and the tests'
+// captures. The host gives only the raw writes (host_process.h).
+#include "platform/process.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/host_process.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace platform {
+namespace {
+
+struct ProcessState {
+  std::string rawTail;
+  bool stdoutRedirected = true;
+  bool stdinRedirected = true;
+  std::string* capture = nullptr;
+  std::string* stderrCapture = nullptr;
+  std::string pending;  // standard output not yet written
+  ExitHook exitHook = nullptr;
+};
+
+ProcessState& State() {
+  static ProcessState state;
+  return state;
+}
+
+[[noreturn]] void RunExitHook(ExitHook hook, int code) {
+  hook(code);
+  std::abort();  // a hook must not return
+}
+
+}  // namespace
+
+void StartPlatform(int argc, char** argv) {
+  InstallSignalHandlers();
+  ProcessState& s = State();
+  s.rawTail = host::CommandTail(argc, argv);
+  s.stdoutRedirected = !host::StdoutIsConsole();
+  s.stdinRedirected = !host::StdinIsConsole();
+  int columns = 80, rows = 25, row = 24, column = 0;
+  if (!s.stdoutRedirected) OpenTerminal(columns, rows, row, column);
+  ResetScreen(columns, rows, row, column, ProfileFor(Adapter::kVga));
+}
+
+std::string RawCommandTail() {
+  return State().rawTail;
+}
+
+bool StdoutRedirected() {
+  return State().stdoutRedirected;
+}
+bool StdinRedirected() {
+  return State().stdinRedirected;
+}
+
+int WriteStdout(std::string_view bytes) {
+  ProcessState& s = State();
+  if (s.capture != nullptr) {
+    s.capture->append(bytes);
+    return 0;
+  }
+  if (PlainTerminal()) {
+    // A person reads these as they come, not when 8 KB have gathered.
+    s.pending += PlainTerminalText(bytes);
+    return FlushStdout();
+  }
+  s.pending.append(bytes);
+  return s.pending.size() >= 8192 ? FlushStdout() : 0;
+}
+
+int FlushStdout() {
+  ProcessState& s = State();
+  int error = host::WriteOutput(s.pending, s.stdoutRedirected);
+  s.pending.clear();
+  return error;
+}
+
+void WriteStderr(std::string_view bytes) {
+  ProcessState& s = State();
+  if (s.stderrCapture != nullptr) {
+    s.stderrCapture->append(bytes);
+    return;
+  }
+  if (s.capture != nullptr) return;
+  host::WriteError(bytes);
+}
+
+void UseTestStderr(std::string* capture) {
+  State().stderrCapture = capture;
+}
+
+void Pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void ExitProcess(int code) {
+  ProcessState& s = State();
+  if (s.exitHook != nullptr) RunExitHook(s.exitHook, code);
+  FlushStdout();
+  if (!s.stdoutRedirected) CloseTerminal();
+  std::exit(code);
+}
+
+void ExitAtOnce(std::string_view lastBytes, int code) {
+  ProcessState& s = State();
+  if (s.capture != nullptr) {
+    s.capture->append(lastBytes);
+  } else {
+    host::WriteLastBytes(lastBytes, s.stdoutRedirected);
+  }
+  if (s.exitHook != nullptr) RunExitHook(s.exitHook, code);
+  if (!s.stdoutRedirected) AbandonTerminal();
+  std::_Exit(code);
+}
+
+void SetExitHook(ExitHook hook) {
+  State().exitHook = hook;
+}
+
+void UseTestConsole(bool stdoutRedirected, bool stdinRedirected, std::string* capture) {
+  ProcessState& s = State();
+  s.stdoutRedirected = stdoutRedirected;
+  s.stdinRedirected = stdinRedirected;
+  s.capture = capture;
+  s.pending.clear();
+}
+
+}  // namespace platform
