@@ -1,6 +1,7 @@
 // Name normalisation over arbitrary text: it never crashes, fails only with
-// error 64 or 68 (68 for a drive other than C), and a name it accepts is a
-// fixed point made of valid 8 + 3 components within the length limit.
+// error 64 (whether a drive exists is the host's to say), keeps the drive as
+// typed, and a name it accepts is a fixed point made of valid 8 + 3
+// components within the length limit.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,10 +46,15 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+// A name without a drive is on C:, which its text then names.
+char DriveOf(const common::DosPath& path) {
+  return path.drive != 0 ? path.drive : 'C';
+}
+
 bool SamePath(const common::DosPath& a, const common::DosPath& b) {
-  return a.error == b.error && a.fromRoot == b.fromRoot && a.climb == b.climb &&
-         a.components == b.components && a.allFiles == b.allFiles && a.wildcard == b.wildcard &&
-         a.text == b.text;
+  return a.error == b.error && DriveOf(a) == DriveOf(b) && a.fromRoot == b.fromRoot &&
+         a.climb == b.climb && a.components == b.components && a.allFiles == b.allFiles &&
+         a.wildcard == b.wildcard && a.text == b.text;
 }
 
 void CheckAccepted(const common::DosPath& path, std::string_view name) {
@@ -66,7 +72,8 @@ void CheckAccepted(const common::DosPath& path, std::string_view name) {
   if (length > common::kMaxNormalisedName) Fail("an accepted name is over the length limit", name);
   if (wildcard != path.wildcard) Fail("the wildcard flag is wrong", name);
   if (path.climb < 0 || (path.fromRoot && path.climb != 0)) Fail("a bad climb", name);
-  std::string text = path.fromRoot ? "C:\\" : "C:";
+  std::string text(1, DriveOf(path));
+  text += path.fromRoot ? ":\\" : ":";
   for (int i = 0; i < path.climb; ++i) text += "..\\";
   text += joined;
   // The directory itself ("A\..") keeps a "." apart from every file in it ("").
@@ -84,9 +91,9 @@ void CheckAccepted(const common::DosPath& path, std::string_view name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view name(reinterpret_cast<const char*>(data), size);
   common::DosPath path = common::NormaliseName(name);
-  bool otherDrive = name.size() >= 2 && name[1] == ':' && name[0] != 'c' && name[0] != 'C';
-  if (otherDrive != (path.error == 68)) Fail("error 68 is for a drive other than C only", name);
-  if (path.error != 0 && path.error != 64 && path.error != 68) Fail("an unknown error", name);
+  if (path.error != 0 && path.error != 64) Fail("an unknown error", name);
+  char drive = name.size() >= 2 && name[1] == ':' ? UpperCase(name.substr(0, 1))[0] : 0;
+  if (path.error == 0 && path.drive != drive) Fail("the drive is not the one typed", name);
   common::DosPath upper = common::NormaliseName(UpperCase(name));
   if (upper.error != path.error) Fail("letter case changes the error", name);
   if (path.error != 0) return 0;
