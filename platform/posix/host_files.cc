@@ -12,9 +12,6 @@
 namespace platform {
 namespace {
 
-RealHostFiles realHost;
-HostFiles* currentHost = &realHost;
-
 int OpenFlags(HostAccess access) {
   switch (access) {
     case HostAccess::kRead:
@@ -157,18 +154,6 @@ void* AllocatePages(size_t size) {
 
 void FreePages(void* bytes) {
   std::free(bytes);
-}
-
-HostFiles& RealHost() {
-  return realHost;
-}
-
-HostFiles& Host() {
-  return *currentHost;
-}
-
-void UseHostFiles(HostFiles* host) {
-  currentHost = host != nullptr ? host : &realHost;
 }
 
 }  // namespace platform

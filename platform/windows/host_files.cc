@@ -17,9 +17,6 @@
 namespace platform {
 namespace {
 
-RealHostFiles realHost;
-HostFiles* currentHost = &realHost;
-
 // One call moves at most this much, well within a DWORD.
 constexpr size_t kMostPerCall = size_t{1} << 30;
 
@@ -299,18 +296,6 @@ void* AllocatePages(size_t size) {
 
 void FreePages(void* bytes) {
   _aligned_free(bytes);
-}
-
-HostFiles& RealHost() {
-  return realHost;
-}
-
-HostFiles& Host() {
-  return *currentHost;
-}
-
-void UseHostFiles(HostFiles* host) {
-  currentHost = host != nullptr ? host : &realHost;
 }
 
 }  // namespace platform
