@@ -14,6 +14,7 @@
 #include "platform/posix/terminal_output.h"
 #include "platform/render.h"
 #include "platform/screen.h"
+#include "platform/screen_image.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -35,18 +36,11 @@ struct Mirror {
   bool test = false;    // a test terminal: always in front, no mode, no replies
   int outFd = -1;       // where the drawing goes: standard output
   Charset charset = Charset::kUtf8;
-  int columns = 0;  // the terminal's size
-  int rows = 0;
   ScreenImage shown;  // what the terminal shows, as far as we drew it
   ScreenImage model;  // the screen as last drawn
-  // Until the first resize or return every screen row r is terminal row
-  // r + offset (the terminal is as large as the screen, or larger than 255
-  // rows). From then on the rows from `first` on are laid out from terminal
-  // row `top`, wrapped at the terminal's width.
-  bool laidOut = false;
-  int offset = 0;
-  int first = 0;  // the screen row of the run's first row
-  int top = 0;
+  // The terminal is as large as the screen or larger than 255 rows until the
+  // first resize or return.
+  RowPlace place;
   // The terminal may no longer show the rows where they were drawn: after a
   // resize, a stop or a spell in the background.
   bool moved = false;
@@ -77,28 +71,11 @@ void WriteToMirror(std::string_view bytes) {
   if (!WriteAll(mirror.outFd, bytes)) mirror.broken = true;
 }
 
-ScreenImage TakeScreenImage() {
-  ScreenImage image;
-  image.columns = VideoColumns();
-  image.rows = VideoRows();
-  image.cells = ScreenCells();
-  GetCursor(image.cursorRow, image.cursorColumn);
-  return image;
-}
-
-bool ScreenMatches(const ScreenImage& image) {
-  int row = 0, column = 0;
-  GetCursor(row, column);
-  return row == image.cursorRow && column == image.cursorColumn &&
-         image.columns == VideoColumns() && image.rows == VideoRows() &&
-         image.cells == ScreenCells();
-}
-
 // The end bytes for the cursor just drawn: the row below it, or its own row
 // when the cursor stands at the start of one.
 void UpdateEndBytes() {
   int row = mirror.shown.cursorRow + (mirror.shown.cursorColumn > 0 ? 1 : 0);
-  SetEndBytes(std::min(row, mirror.rows - 1));
+  SetEndBytes(std::min(row, mirror.place.rows - 1));
 }
 
 // Draws the bytes that make the terminal show `image`.
@@ -114,77 +91,44 @@ bool AskCursor(int& row, int& column) {
   return !mirror.test && AskCursorPosition(mirror.outFd, row, column);
 }
 
-// The run's rows from `first` on the terminal: each screen row at its place,
-// or laid out and wrapped.
-ScreenImage PlaceScreen(const ScreenImage& model, const ScreenImage& base) {
-  if (mirror.laidOut) return LayRows(model, mirror.first, mirror.top, base);
-  if (mirror.offset == 0 && model.columns == base.columns && model.rows == base.rows) return model;
-  ScreenImage placed = base;
-  const int columns = std::min(model.columns, base.columns);
-  for (int row = 0; row < model.rows && row + mirror.offset < base.rows; ++row)
-    std::copy_n(
-        model.cells.begin() + static_cast<std::ptrdiff_t>(row) * model.columns * 2, columns * 2,
-        placed.cells.begin() + static_cast<std::ptrdiff_t>(row + mirror.offset) * base.columns * 2);
-  placed.cursorRow = std::min(model.cursorRow + mirror.offset, base.rows - 1);
-  placed.cursorColumn = std::min(model.cursorColumn, base.columns - 1);
-  return placed;
-}
-
-int LaidHeight(const ScreenImage& model, int from, int to) {
-  int height = 0;
-  for (int row = from; row <= to; ++row) height += RowHeight(model, row, mirror.columns);
-  return height;
-}
-
-// Follows the run's first row, which the window's scrolls carry up and the
-// cursor may move above; laid-out rows keep their terminal rows through a
-// scroll and gain rows above for the cursor.
-void TrackFirstRow(int scrolled, int bottom, const ScreenImage& model) {
-  int carried = mirror.first;
-  if (scrolled > 0 && bottom >= mirror.first) carried = std::max(mirror.first - scrolled, 0);
-  int first = std::min(FirstUsedRow(), model.cursorRow);
-  if (mirror.laidOut && first < carried) mirror.top -= LaidHeight(model, first, carried - 1);
-  mirror.first = first;
-}
-
 // Draws the run's rows afresh after a resize or a return, where the terminal
 // now has them: in place when the cursor is where it was left, around the
 // cursor after a resize (the terminal kept it on the run's row), or below
 // what the shell wrote in between.
 void Reanchor(const ScreenImage& model) {
-  const int oldColumns = mirror.columns, oldRows = mirror.rows;
-  ReadSize(mirror.outFd, mirror.columns, mirror.rows);
-  const bool sizeChanged = mirror.columns != oldColumns || mirror.rows != oldRows;
-  int row = std::min(mirror.shown.cursorRow, mirror.rows - 1);
+  const int oldColumns = mirror.place.columns, oldRows = mirror.place.rows;
+  ReadSize(mirror.outFd, mirror.place.columns, mirror.place.rows);
+  const bool sizeChanged = mirror.place.columns != oldColumns || mirror.place.rows != oldRows;
+  int row = std::min(mirror.shown.cursorRow, mirror.place.rows - 1);
   int column = mirror.shown.cursorColumn;
   const bool known = AskCursor(row, column);
   const bool untouched = !sizeChanged && known && row == mirror.shown.cursorRow &&
                          column == mirror.shown.cursorColumn && mirror.drewLive;
   mirror.moved = false;
-  if (untouched && !mirror.laidOut) {
-    ScreenImage placed = PlaceScreen(model, mirror.shown);
-    std::string bytes =
-        RedrawRows(placed, mirror.first + mirror.offset, placed.cursorRow, 0, mirror.charset);
+  if (untouched && !mirror.place.laidOut) {
+    ScreenImage placed = PlaceScreen(mirror.place, model, mirror.shown);
+    std::string bytes = RedrawRows(placed, mirror.place.first + mirror.place.offset,
+                                   placed.cursorRow, 0, mirror.charset);
     Show(bytes, std::move(placed));
     return;
   }
   if (!untouched) {
-    mirror.laidOut = true;
+    mirror.place.laidOut = true;
     if (sizeChanged) {
-      mirror.top = row - LaidHeight(model, mirror.first, model.cursorRow - 1) -
-                   model.cursorColumn / mirror.columns;
+      mirror.place.top = row -
+                         LaidHeight(mirror.place, model, mirror.place.first, model.cursorRow - 1) -
+                         model.cursorColumn / mirror.place.columns;
     } else {
-      mirror.top = known && column > 0 ? row + 1 : row;
+      mirror.place.top = known && column > 0 ? row + 1 : row;
     }
   }
-  const int height = LaidHeight(model, mirror.first, model.cursorRow);
   // Room for every row above the bottom one, which stays free.
-  int scroll = std::clamp(mirror.top + height - (mirror.rows - 1), 0, std::max(mirror.top, 0));
-  mirror.top -= scroll;
-  if (mirror.top + height > mirror.rows - 1) mirror.top = mirror.rows - 1 - height;
-  ScreenImage laid =
-      LayRows(model, mirror.first, mirror.top, MakeBlankImage(mirror.columns, mirror.rows));
-  std::string bytes = RedrawRows(laid, mirror.top, mirror.top + height - 1, scroll, mirror.charset);
+  const int scroll = MakeRoom(mirror.place, model);
+  const int height = LaidHeight(mirror.place, model, mirror.place.first, model.cursorRow);
+  ScreenImage laid = LayRows(model, mirror.place.first, mirror.place.top,
+                             MakeBlankImage(mirror.place.columns, mirror.place.rows));
+  std::string bytes =
+      RedrawRows(laid, mirror.place.top, mirror.place.top + height - 1, scroll, mirror.charset);
   Show(bytes, std::move(laid));
 }
 
@@ -217,29 +161,27 @@ void Draw(int64_t now) {
   }
   mirror.nextDraw = now + kDrawIntervalUs;
   ScreenImage model = TakeScreenImage();
-  TrackFirstRow(scrolled, bottom, model);
+  TrackFirstRow(mirror.place, scrolled, bottom, model);
   if (!MayDraw()) {
     mirror.model = std::move(model);
     return;
   }
-  if (mirror.columns < 1 || mirror.rows < 2) return;
+  if (mirror.place.columns < 1 || mirror.place.rows < 2) return;
   if (mirror.moved) {
     Reanchor(model);
-  } else if (mirror.laidOut) {
+  } else if (mirror.place.laidOut) {
     // Rows that would reach the bottom row scroll the terminal up instead.
-    int height = LaidHeight(model, mirror.first, model.cursorRow);
-    int scroll = std::clamp(mirror.top + height - (mirror.rows - 1), 0, std::max(mirror.top, 0));
-    mirror.top -= scroll;
-    if (mirror.top + height > mirror.rows - 1) mirror.top = mirror.rows - 1 - height;
+    const int scroll = MakeRoom(mirror.place, model);
     ScreenImage base = mirror.shown;
-    ScrollRows(base, scroll, 0, mirror.rows - 1);
-    ScreenImage laid = PlaceScreen(model, base);
-    std::string bytes = RenderScreen(mirror.shown, laid, scroll, mirror.rows - 1, mirror.charset);
+    ScrollRows(base, scroll, 0, mirror.place.rows - 1);
+    ScreenImage laid = PlaceScreen(mirror.place, model, base);
+    std::string bytes =
+        RenderScreen(mirror.shown, laid, scroll, mirror.place.rows - 1, mirror.charset);
     Show(bytes, std::move(laid));
   } else {
-    ScreenImage placed = PlaceScreen(model, mirror.shown);
-    std::string bytes = RenderScreen(mirror.shown, placed, scrolled, bottom + mirror.offset,
-                                     mirror.charset, mirror.offset);
+    ScreenImage placed = PlaceScreen(mirror.place, model, mirror.shown);
+    std::string bytes = RenderScreen(mirror.shown, placed, scrolled, bottom + mirror.place.offset,
+                                     mirror.charset, mirror.place.offset);
     Show(bytes, std::move(placed));
   }
   mirror.model = std::move(model);
@@ -267,15 +209,15 @@ void LookAndDraw(bool force) {
 void StartMirror(int outFd, int columns, int rows, const ScreenImage& model) {
   mirror.open = true;
   mirror.outFd = outFd;
-  mirror.columns = columns;
-  mirror.rows = rows;
+  mirror.place.columns = columns;
+  mirror.place.rows = rows;
   // The terminal's content is unknown and stays: only cells the program
   // changes are drawn, against a first image of blanks.
   mirror.shown = MakeBlankImage(columns, rows);
-  mirror.shown.cursorRow = std::min(model.cursorRow + mirror.offset, rows - 1);
+  mirror.shown.cursorRow = std::min(model.cursorRow + mirror.place.offset, rows - 1);
   mirror.shown.cursorColumn = model.cursorColumn;
   mirror.model = model;
-  mirror.first = model.cursorRow;
+  mirror.place.first = model.cursorRow;
   mirror.seenContinues = continues;
   mirror.nextDraw = 0;
   // As if the last look was long ago: the first calls are taken as slow ones.
@@ -318,8 +260,8 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   row = std::clamp(row, 0, terminalRows - 1);
   // A terminal of more than 255 rows holds the screen from the cursor's row
   // down, or in its lowest 255 rows when the cursor is lower.
-  mirror.offset = std::min(row, terminalRows - rows);
-  cursorRow = row - mirror.offset;
+  mirror.place.offset = std::min(row, terminalRows - rows);
+  cursorRow = row - mirror.place.offset;
   cursorColumn = std::clamp(column, 0, columns - 1);
   ScreenImage model = MakeBlankImage(columns, rows);
   model.cursorRow = cursorRow;
@@ -384,8 +326,8 @@ void DrawLastTime() {
     // the run shows goes out as text, as any background job's output.
     ScreenImage model = TakeScreenImage();
     int last = model.cursorRow;
-    if (model.cursorColumn == 0 && last > mirror.first) --last;
-    WriteToMirror("\r\n" + PlainRows(model, mirror.first, last, mirror.charset));
+    if (model.cursorColumn == 0 && last > mirror.place.first) --last;
+    WriteToMirror("\r\n" + PlainRows(model, mirror.place.first, last, mirror.charset));
   }
 }
 

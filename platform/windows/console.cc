@@ -11,6 +11,7 @@
 
 #include "platform/render.h"
 #include "platform/screen.h"
+#include "platform/screen_image.h"
 #include "platform/terminal.h"
 #include "platform/windows/console_draw.h"
 
@@ -33,8 +34,6 @@ struct Mirror {
   HANDLE in = INVALID_HANDLE_VALUE;
   bool haveInputMode = false;
   DWORD savedInputMode = 0;  // and input mode
-  int columns = 0;           // the window's size
-  int rows = 0;
   // The buffer cell where the window's top left stood when the rows were
   // placed: the rows stay where they were drawn while the user scrolls the
   // window back.
@@ -42,13 +41,7 @@ struct Mirror {
   int originY = 0;
   ScreenImage shown;  // what the window shows, as far as we drew it
   ScreenImage model;  // the screen as last drawn
-  // Screen row r is window row r + offset, until the first resize; from then
-  // on the rows from `first` on are laid out from window row `top`, wrapped
-  // at the window's width.
-  bool laidOut = false;
-  int offset = 0;
-  int first = 0;
-  int top = 0;
+  RowPlace place;     // the window's size and where the run's rows stand
   int64_t nextDraw = 0;
   int64_t lastLook = 0;
   int64_t callsPerLook = 1;
@@ -67,27 +60,10 @@ COORD CellAt(int row, int column) {
   return {static_cast<SHORT>(mirror.originX + column), static_cast<SHORT>(mirror.originY + row)};
 }
 
-ScreenImage TakeScreenImage() {
-  ScreenImage image;
-  image.columns = VideoColumns();
-  image.rows = VideoRows();
-  image.cells = ScreenCells();
-  GetCursor(image.cursorRow, image.cursorColumn);
-  return image;
-}
-
-bool ScreenMatches(const ScreenImage& image) {
-  int row = 0, column = 0;
-  GetCursor(row, column);
-  return row == image.cursorRow && column == image.cursorColumn &&
-         image.columns == VideoColumns() && image.rows == VideoRows() &&
-         image.cells == ScreenCells();
-}
-
 // Console output scrolls the window: newlines written on its bottom row
 // move its rows into the history, as the user's own output does.
 void ScrollWindow(int lines) {
-  SetConsoleCursorPosition(mirror.out, CellAt(mirror.rows - 1, 0));
+  SetConsoleCursorPosition(mirror.out, CellAt(mirror.place.rows - 1, 0));
   std::wstring newlines(static_cast<size_t>(lines), L'\n');
   DWORD written = 0;
   if (!WriteConsoleW(mirror.out, newlines.data(), static_cast<DWORD>(lines), &written, nullptr)) {
@@ -98,7 +74,7 @@ void ScrollWindow(int lines) {
   // buffer's contents moved up instead.
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(mirror.out, &info))
-    mirror.originY = std::max(info.dwCursorPosition.Y - (mirror.rows - 1), 0);
+    mirror.originY = std::max(info.dwCursorPosition.Y - (mirror.place.rows - 1), 0);
 }
 
 void Execute(const ConsoleDraw& draw) {
@@ -120,90 +96,48 @@ void Execute(const ConsoleDraw& draw) {
   SetConsoleCursorPosition(mirror.out, CellAt(draw.cursorRow, draw.cursorColumn));
 }
 
-int LaidHeight(const ScreenImage& model, int from, int to) {
-  int height = 0;
-  for (int row = from; row <= to; ++row) height += RowHeight(model, row, mirror.columns);
-  return height;
-}
-
-// Follows the run's first row, which the window's scrolls carry up and the
-// cursor may move above; laid-out rows keep their window rows through a
-// scroll and gain rows above for the cursor.
-void TrackFirstRow(int scrolled, int bottom, const ScreenImage& model) {
-  int carried = mirror.first;
-  if (scrolled > 0 && bottom >= mirror.first) carried = std::max(mirror.first - scrolled, 0);
-  int first = std::min(FirstUsedRow(), model.cursorRow);
-  if (mirror.laidOut && first < carried) mirror.top -= LaidHeight(model, first, carried - 1);
-  mirror.first = first;
-}
-
-// The screen's rows at their window rows, on `base`, the window's image.
-ScreenImage PlaceScreen(const ScreenImage& model, const ScreenImage& base) {
-  if (mirror.offset == 0 && model.columns == mirror.columns && model.rows == mirror.rows)
-    return model;
-  ScreenImage placed = base;
-  const int columns = std::min(model.columns, mirror.columns);
-  for (int row = 0; row < model.rows && row + mirror.offset < mirror.rows; ++row)
-    std::copy_n(model.cells.begin() + static_cast<std::ptrdiff_t>(row) * model.columns * 2,
-                columns * 2,
-                placed.cells.begin() +
-                    static_cast<std::ptrdiff_t>(row + mirror.offset) * mirror.columns * 2);
-  placed.cursorRow = std::min(model.cursorRow + mirror.offset, mirror.rows - 1);
-  placed.cursorColumn = std::min(model.cursorColumn, mirror.columns - 1);
-  return placed;
-}
-
-// Lines the laid-out rows must scroll the window so that they stay above
-// its bottom row, which stays free.
-int MakeRoom(const ScreenImage& model) {
-  const int height = LaidHeight(model, mirror.first, model.cursorRow);
-  const int scroll =
-      std::clamp(mirror.top + height - (mirror.rows - 1), 0, std::max(mirror.top, 0));
-  mirror.top -= scroll;
-  if (mirror.top + height > mirror.rows - 1) mirror.top = mirror.rows - 1 - height;
-  return scroll;
-}
-
 // A resized window: the console may have reflowed its rows, but it kept the
 // cursor on the run's cursor row. The rows are laid out around it, wrapped
 // at the new width, and drawn afresh.
 void Relayout(const ScreenImage& model, const CONSOLE_SCREEN_BUFFER_INFO& info) {
-  mirror.columns = info.srWindow.Right - info.srWindow.Left + 1;
-  mirror.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  mirror.place.columns = info.srWindow.Right - info.srWindow.Left + 1;
+  mirror.place.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
   mirror.originX = info.srWindow.Left;
   mirror.originY = info.srWindow.Top;
   int cursorRow = info.dwCursorPosition.Y - info.srWindow.Top;
-  if (cursorRow < 0 || cursorRow >= mirror.rows) {
-    mirror.originY = std::max(info.dwCursorPosition.Y - (mirror.rows - 1), 0);
+  if (cursorRow < 0 || cursorRow >= mirror.place.rows) {
+    mirror.originY = std::max(info.dwCursorPosition.Y - (mirror.place.rows - 1), 0);
     cursorRow = info.dwCursorPosition.Y - mirror.originY;
   }
-  mirror.laidOut = true;
-  mirror.top = cursorRow - LaidHeight(model, mirror.first, model.cursorRow - 1) -
-               model.cursorColumn / mirror.columns;
+  mirror.place.laidOut = true;
+  mirror.place.top = cursorRow -
+                     LaidHeight(mirror.place, model, mirror.place.first, model.cursorRow - 1) -
+                     model.cursorColumn / mirror.place.columns;
   // Nothing is known of the other rows: they are left as they are.
-  if (const int scroll = MakeRoom(model)) ScrollWindow(scroll);
-  const int height = LaidHeight(model, mirror.first, model.cursorRow);
-  ScreenImage laid =
-      LayRows(model, mirror.first, mirror.top, MakeBlankImage(mirror.columns, mirror.rows));
-  Execute(PlanConsoleDraw(laid, laid, 0, mirror.top, mirror.top + height - 1));
+  if (const int scroll = MakeRoom(mirror.place, model)) ScrollWindow(scroll);
+  const int height = LaidHeight(mirror.place, model, mirror.place.first, model.cursorRow);
+  ScreenImage laid = LayRows(model, mirror.place.first, mirror.place.top,
+                             MakeBlankImage(mirror.place.columns, mirror.place.rows));
+  Execute(PlanConsoleDraw(laid, laid, 0, mirror.place.top, mirror.place.top + height - 1));
   mirror.shown = std::move(laid);
 }
 
 void DrawLaidOut(const ScreenImage& model) {
-  const int scroll = MakeRoom(model);
+  const int scroll = MakeRoom(mirror.place, model);
   ScreenImage base = mirror.shown;
-  ScrollRows(base, scroll, 0, mirror.rows - 1);
-  ScreenImage laid = LayRows(model, mirror.first, mirror.top, base);
+  ScrollRows(base, scroll, 0, mirror.place.rows - 1);
+  ScreenImage laid = LayRows(model, mirror.place.first, mirror.place.top, base);
   Execute(PlanConsoleDraw(mirror.shown, laid, scroll));
   mirror.shown = std::move(laid);
 }
 
 void DrawInPlace(const ScreenImage& model, int scrolled, int bottom) {
-  const int lines = WindowScrollLines(scrolled, mirror.offset, bottom + mirror.offset, mirror.rows);
+  const int lines = WindowScrollLines(scrolled, mirror.place.offset, bottom + mirror.place.offset,
+                                      mirror.place.rows);
   // The rows beside and below the screen's move with the window.
   ScreenImage base = mirror.shown;
-  ScrollRows(base, lines, 0, mirror.rows - 1);
-  ScreenImage placed = PlaceScreen(model, base);
+  ScrollRows(base, lines, 0, mirror.place.rows - 1);
+  ScreenImage placed = PlaceScreen(mirror.place, model, base);
   Execute(PlanConsoleDraw(mirror.shown, placed, lines));
   mirror.shown = std::move(placed);
 }
@@ -214,8 +148,8 @@ void Draw(int64_t now) {
     mirror.broken = true;
     return;
   }
-  const bool resized = info.srWindow.Right - info.srWindow.Left + 1 != mirror.columns ||
-                       info.srWindow.Bottom - info.srWindow.Top + 1 != mirror.rows;
+  const bool resized = info.srWindow.Right - info.srWindow.Left + 1 != mirror.place.columns ||
+                       info.srWindow.Bottom - info.srWindow.Top + 1 != mirror.place.rows;
   int bottom = 0;
   int scrolled = TakeScrolledLines(bottom);
   if (scrolled == 0 && !resized && ScreenMatches(mirror.model)) {
@@ -224,10 +158,10 @@ void Draw(int64_t now) {
   }
   mirror.nextDraw = now + kDrawIntervalUs;
   ScreenImage model = TakeScreenImage();
-  TrackFirstRow(scrolled, bottom, model);
+  TrackFirstRow(mirror.place, scrolled, bottom, model);
   if (resized) {
     Relayout(model, info);
-  } else if (mirror.laidOut) {
+  } else if (mirror.place.laidOut) {
     DrawLaidOut(model);
   } else {
     DrawInPlace(model, scrolled, bottom);
@@ -259,7 +193,7 @@ void LookAndDraw(bool force) {
 void LeaveConsole() {
   if (mirror.open && !mirror.broken) {
     int row = mirror.shown.cursorRow + (mirror.shown.cursorColumn > 0 ? 1 : 0);
-    SetConsoleCursorPosition(mirror.out, CellAt(std::min(row, mirror.rows - 1), 0));
+    SetConsoleCursorPosition(mirror.out, CellAt(std::min(row, mirror.place.rows - 1), 0));
   }
 }
 
@@ -303,8 +237,8 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
     callsUntilLook = kClosedSkip;
     return TerminalKind::kPlain;
   }
-  mirror.columns = windowColumns;
-  mirror.rows = windowRows;
+  mirror.place.columns = windowColumns;
+  mirror.place.rows = windowRows;
   mirror.originX = info.srWindow.Left;
   mirror.originY = info.srWindow.Top;
   // A window scrolled away from the cursor: the rows go where the cursor is.
@@ -316,8 +250,8 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   rows = std::min(windowRows, kMaxSide);
   // A window of more than 255 rows holds the screen from the cursor's row
   // down, or in its lowest 255 rows when the cursor is lower.
-  mirror.offset = std::min(row, windowRows - rows);
-  cursorRow = row - mirror.offset;
+  mirror.place.offset = std::min(row, windowRows - rows);
+  cursorRow = row - mirror.place.offset;
   cursorColumn = std::min(column, columns - 1);
   // The window's contents are unknown and stay: only cells the program
   // changes are drawn, against a first image of blanks.
@@ -327,7 +261,7 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   mirror.model = MakeBlankImage(columns, rows);
   mirror.model.cursorRow = cursorRow;
   mirror.model.cursorColumn = cursorColumn;
-  mirror.first = cursorRow;
+  mirror.place.first = cursorRow;
   // As if the last look was long ago: the first calls are taken as slow ones.
   mirror.lastLook = Now() - kDrawIntervalUs;
   callsUntilLook = 1;
