@@ -7,6 +7,7 @@
 #include <chrono>
 #include <new>
 
+#include "platform/draw_pacing.h"
 #include "platform/posix/cursor_query.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal_kind.h"
@@ -23,10 +24,6 @@ using namespace posix;
 
 namespace {
 
-constexpr int64_t kDrawIntervalUs = 30000;
-constexpr int64_t kIdleLookUs = 1000;  // after a look that found nothing to draw
-constexpr int64_t kBatchCalls = 64;
-constexpr int64_t kClosedSkip = int64_t{1} << 62;
 constexpr int kMaxSide = 255;  // the BIOS answers sizes in bytes
 
 struct Mirror {
@@ -47,9 +44,7 @@ struct Mirror {
   int seenContinues = 0;
   bool drewLive = false;  // something reached the terminal as a drawing
   int64_t (*clock)() = nullptr;
-  int64_t nextDraw = 0;
-  int64_t lastLook = 0;
-  int64_t callsPerLook = 1;
+  DrawPacing pacing;
 };
 
 // Hot: MirrorScreen(false) runs once per line copied and only counts this down.
@@ -156,10 +151,10 @@ void Draw(int64_t now) {
   int bottom = 0;
   int scrolled = TakeScrolledLines(bottom);
   if (scrolled == 0 && !signalled && !mirror.moved && ScreenMatches(mirror.model)) {
-    mirror.nextDraw = now + kIdleLookUs;
+    NoteDraw(mirror.pacing, now, false);
     return;
   }
-  mirror.nextDraw = now + kDrawIntervalUs;
+  NoteDraw(mirror.pacing, now, true);
   ScreenImage model = TakeScreenImage();
   TrackFirstRow(mirror.place, scrolled, bottom, model);
   if (!MayDraw()) {
@@ -193,16 +188,9 @@ void LookAndDraw(bool force) {
     return;
   }
   int64_t now = Now();
-  if (!force) {
-    // When 64 calls take less than a millisecond, only every 64th looks at
-    // the clock; slower callers look every time, so a change after a quiet
-    // spell shows at once.
-    int64_t elapsed = now - mirror.lastLook;
-    callsUntilLook = elapsed * kBatchCalls < mirror.callsPerLook * 1000 ? kBatchCalls : 1;
-    mirror.callsPerLook = callsUntilLook;
-    mirror.lastLook = now;
-    if (now < mirror.nextDraw && !resized && continues == mirror.seenContinues) return;
-  }
+  if (!force && !DrawDue(mirror.pacing, now, callsUntilLook) && !resized &&
+      continues == mirror.seenContinues)
+    return;
   Draw(now);
 }
 
@@ -219,11 +207,7 @@ void StartMirror(int outFd, int columns, int rows, const ScreenImage& model) {
   mirror.model = model;
   mirror.place.first = model.cursorRow;
   mirror.seenContinues = continues;
-  mirror.nextDraw = 0;
-  // As if the last look was long ago: the first calls are taken as slow ones.
-  mirror.lastLook = Now() - kDrawIntervalUs;
-  mirror.callsPerLook = 1;
-  callsUntilLook = 1;
+  callsUntilLook = StartPacing(mirror.pacing, Now());
 }
 
 }  // namespace

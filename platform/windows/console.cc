@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "platform/draw_pacing.h"
 #include "platform/render.h"
 #include "platform/screen.h"
 #include "platform/screen_image.h"
@@ -18,10 +19,6 @@
 namespace platform {
 namespace {
 
-constexpr int64_t kDrawIntervalUs = 30000;
-constexpr int64_t kIdleLookUs = 1000;  // after a look that found nothing to draw
-constexpr int64_t kBatchCalls = 64;
-constexpr int64_t kClosedSkip = int64_t{1} << 62;
 constexpr int kMaxSide = 255;  // the BIOS answers sizes in bytes
 
 struct Mirror {
@@ -42,9 +39,7 @@ struct Mirror {
   ScreenImage shown;  // what the window shows, as far as we drew it
   ScreenImage model;  // the screen as last drawn
   RowPlace place;     // the window's size and where the run's rows stand
-  int64_t nextDraw = 0;
-  int64_t lastLook = 0;
-  int64_t callsPerLook = 1;
+  DrawPacing pacing;
 };
 
 // Hot: MirrorScreen(false) runs once per line copied and only counts this down.
@@ -153,10 +148,10 @@ void Draw(int64_t now) {
   int bottom = 0;
   int scrolled = TakeScrolledLines(bottom);
   if (scrolled == 0 && !resized && ScreenMatches(mirror.model)) {
-    mirror.nextDraw = now + kIdleLookUs;
+    NoteDraw(mirror.pacing, now, false);
     return;
   }
-  mirror.nextDraw = now + kDrawIntervalUs;
+  NoteDraw(mirror.pacing, now, true);
   ScreenImage model = TakeScreenImage();
   TrackFirstRow(mirror.place, scrolled, bottom, model);
   if (resized) {
@@ -175,16 +170,7 @@ void LookAndDraw(bool force) {
     return;
   }
   int64_t now = Now();
-  if (!force) {
-    // When 64 calls take less than a millisecond, only every 64th looks at
-    // the clock; slower callers look every time, so a change after a quiet
-    // spell shows at once.
-    int64_t elapsed = now - mirror.lastLook;
-    callsUntilLook = elapsed * kBatchCalls < mirror.callsPerLook * 1000 ? kBatchCalls : 1;
-    mirror.callsPerLook = callsUntilLook;
-    mirror.lastLook = now;
-    if (now < mirror.nextDraw) return;
-  }
+  if (!force && !DrawDue(mirror.pacing, now, callsUntilLook)) return;
   Draw(now);
 }
 
@@ -262,9 +248,7 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   mirror.model.cursorRow = cursorRow;
   mirror.model.cursorColumn = cursorColumn;
   mirror.place.first = cursorRow;
-  // As if the last look was long ago: the first calls are taken as slow ones.
-  mirror.lastLook = Now() - kDrawIntervalUs;
-  callsUntilLook = 1;
+  callsUntilLook = StartPacing(mirror.pacing, Now());
   return TerminalKind::kLive;
 }
 
