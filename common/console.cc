@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "platform/draw_pacing.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -15,8 +16,6 @@ namespace common {
 namespace {
 
 constexpr uint8_t kTextAttribute = 0x07;
-// Redirected text waits at most about as long as the terminal's batches.
-constexpr int64_t kOutputDeadlineUs = 30000;
 
 // The console's own record of where text goes; the hardware cursor follows it.
 struct ConsoleState {
@@ -30,7 +29,12 @@ struct ConsoleState {
   int streamColumn = 0;      // characters since the last line end, redirected
   std::string streamBytes;   // reused per print
   bool held = false;         // redirected text handed over but perhaps not written yet
-  int64_t heldSince = 0;     // microseconds, when the first of it was printed
+  bool heldTimed = false;    // the held text's deadline is set
+  // Redirected text waits at most about as long as the terminal's batches;
+  // a print that comes many to the millisecond looks at the clock only now
+  // and then, as the mirror does.
+  platform::DrawPacing pacing;
+  int64_t printsUntilLook = 1;
   bool failuresIgnored = false;
 };
 
@@ -151,13 +155,17 @@ void WriteHeld() {
 // write per print.
 void EmitStream(std::string_view bytes) {
   if (int error = platform::WriteStdout(bytes)) FailOutput(error);
-  const int64_t now = NowUs();
   if (!console.held) {
     console.held = true;
-    console.heldSince = now;
-  } else if (now - console.heldSince >= kOutputDeadlineUs) {
-    WriteHeld();
+    console.heldTimed = false;
   }
+  if (--console.printsUntilLook > 0) return;
+  const int64_t now = NowUs();
+  if (!console.heldTimed) {
+    console.heldTimed = true;
+    platform::NoteDraw(console.pacing, now, true);
+  }
+  if (platform::DrawDue(console.pacing, now, console.printsUntilLook)) WriteHeld();
 }
 
 void PrintRedirected(std::string_view text, bool lineEnd) {
@@ -223,6 +231,7 @@ void StartConsole() {
   // A plain terminal takes the console text as a file would.
   console.redirected = platform::StdoutRedirected() || platform::PlainTerminal();
   console.scrollFirst = !console.redirected && console.row >= console.rows;
+  console.printsUntilLook = platform::StartPacing(console.pacing, NowUs());
 }
 
 void Print(std::string_view text) {

@@ -1,6 +1,7 @@
-// When a mirror looks at the screen and draws it: at most every 30 ms or so,
-// and for a caller that calls very often, looking at the clock only every
-// so many calls, so that the copy loop's once-a-line call stays a countdown.
+// When a mirror looks at the screen and draws it, and when redirected
+// console text is written out: at most every 30 ms or so, and for a caller
+// that calls very often, looking at the clock only every so many calls, so
+// that a once-a-line call stays a countdown.
 #pragma once
 
 #include <cstdint>
