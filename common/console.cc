@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <string>
 
 #include "common/failure.h"
@@ -130,11 +129,6 @@ bool NeedsFreshLine(size_t length, int column, bool atLineStart) {
   return (length > left || length >= 256) && !atLineStart;
 }
 
-int64_t NowUs() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // A full disk is 61; anything else, a closed pipe included, a device write
 // fault.
 void FailOutput(int error) {
@@ -160,7 +154,7 @@ void EmitStream(std::string_view bytes) {
     console.heldTimed = false;
   }
   if (--console.printsUntilLook > 0) return;
-  const int64_t now = NowUs();
+  const int64_t now = platform::SteadyMicroseconds();
   if (!console.heldTimed) {
     console.heldTimed = true;
     platform::NoteDraw(console.pacing, now, true);
@@ -231,7 +225,7 @@ void StartConsole() {
   // A plain terminal takes the console text as a file would.
   console.redirected = platform::StdoutRedirected() || platform::PlainTerminal();
   console.scrollFirst = !console.redirected && console.row >= console.rows;
-  console.printsUntilLook = platform::StartPacing(console.pacing, NowUs());
+  console.printsUntilLook = platform::StartPacing(console.pacing, platform::SteadyMicroseconds());
 }
 
 void Print(std::string_view text) {

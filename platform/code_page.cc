@@ -57,4 +57,17 @@ std::string_view Cp437StandIn(uint8_t byte) {
   return {&kHighStandIns[byte - 0x80], 1};
 }
 
+std::string LineText(std::string_view bytes, Charset charset) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char c : bytes) {
+    if (c == '\r' || c == '\n' || c == '\t') {
+      text += c;
+    } else {
+      text += GlyphIn(charset, static_cast<uint8_t>(c));
+    }
+  }
+  return text;
+}
+
 }  // namespace platform

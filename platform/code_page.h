@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -22,5 +23,9 @@ std::string_view Cp437StandIn(uint8_t byte);
 inline std::string_view GlyphIn(Charset charset, uint8_t byte) {
   return charset == Charset::kUtf8 ? Cp437Glyph(byte) : Cp437StandIn(byte);
 }
+
+// Console text for a terminal that takes lines: CR, LF and tab as they are,
+// every other byte as its glyph or stand-in.
+std::string LineText(std::string_view bytes, Charset charset);
 
 }  // namespace platform

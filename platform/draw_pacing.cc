@@ -1,11 +1,18 @@
 #include "platform/draw_pacing.h"
 
+#include <chrono>
+
 namespace platform {
 namespace {
 
 constexpr int64_t kBatchCalls = 64;
 
 }  // namespace
+
+int64_t SteadyMicroseconds() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 int64_t StartPacing(DrawPacing& pacing, int64_t now) {
   pacing.nextDraw = 0;

@@ -12,6 +12,9 @@ constexpr int64_t kDrawIntervalUs = 30000;
 constexpr int64_t kIdleLookUs = 1000;              // after a look that found nothing to draw
 constexpr int64_t kClosedSkip = int64_t{1} << 62;  // calls until a look, with no mirror open
 
+// The clock the pacing runs on, in microseconds.
+int64_t SteadyMicroseconds();
+
 struct DrawPacing {
   int64_t nextDraw = 0;
   int64_t lastLook = 0;

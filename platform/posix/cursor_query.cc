@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/draw_pacing.h"
 #include "platform/posix/terminal_mode.h"
 #include "platform/posix/terminal_output.h"
 
@@ -19,11 +19,6 @@ constexpr int64_t kLateReplyUs = 1'000'000;  // a reply later than this is not w
 
 bool replyOutstanding = false;
 int64_t askedAt = 0;
-
-int64_t SteadyMicroseconds() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Reads from the terminal, without line input, until a cursor reply shows or
 // the deadline passes; the bytes read are gone from the input either way.

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <new>
 
 #include "platform/draw_pacing.h"
@@ -50,11 +49,6 @@ struct Mirror {
 // Hot: MirrorScreen(false) runs once per line copied and only counts this down.
 int64_t callsUntilLook = kClosedSkip;
 Mirror mirror;
-
-int64_t SteadyMicroseconds() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 int64_t Now() {
   return mirror.clock != nullptr ? mirror.clock() : SteadyMicroseconds();
@@ -267,18 +261,8 @@ std::string PlainTerminalText(std::string_view bytes) {
   // No mirror looks at the terminal here: a run brought to the foreground
   // takes its mode with its next line.
   if (wantedMode != kNoMode && !modeTaken) TakeWantedMode();
-  std::string text;
-  text.reserve(bytes.size());
-  for (char c : bytes) {
-    auto byte = static_cast<uint8_t>(c);
-    if (c == '\r' || c == '\n' || c == '\t' || (byte >= 0x20 && byte < 0x7F)) {
-      text += c;
-    } else {
-      text += GlyphIn(mirror.charset, byte);
-    }
-  }
   if (!bytes.empty()) plainLineOpen = bytes.back() != '\n';
-  return text;
+  return LineText(bytes, mirror.charset);
 }
 
 void OpenTestTerminal(int fd, int64_t (*clock)()) {

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <new>
 #include <string>
 
@@ -45,11 +44,6 @@ struct Mirror {
 // Hot: MirrorScreen(false) runs once per line copied and only counts this down.
 int64_t callsUntilLook = kClosedSkip;
 Mirror mirror;
-
-int64_t Now() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 COORD CellAt(int row, int column) {
   return {static_cast<SHORT>(mirror.originX + column), static_cast<SHORT>(mirror.originY + row)};
@@ -169,7 +163,7 @@ void LookAndDraw(bool force) {
     callsUntilLook = kClosedSkip;
     return;
   }
-  int64_t now = Now();
+  int64_t now = SteadyMicroseconds();
   if (!force && !DrawDue(mirror.pacing, now, callsUntilLook)) return;
   Draw(now);
 }
@@ -248,7 +242,7 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   mirror.model.cursorRow = cursorRow;
   mirror.model.cursorColumn = cursorColumn;
   mirror.place.first = cursorRow;
-  callsUntilLook = StartPacing(mirror.pacing, Now());
+  callsUntilLook = StartPacing(mirror.pacing, SteadyMicroseconds());
   return TerminalKind::kLive;
 }
 
@@ -261,17 +255,7 @@ Charset TerminalCharset() {
 }
 
 std::string PlainTerminalText(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (char c : bytes) {
-    auto byte = static_cast<uint8_t>(c);
-    if (c == '\r' || c == '\n' || c == '\t' || (byte >= 0x20 && byte < 0x7F)) {
-      text += c;
-    } else {
-      text += Cp437Glyph(byte);
-    }
-  }
-  return text;
+  return LineText(bytes, Charset::kUtf8);
 }
 
 void MirrorScreen(bool force) {
@@ -288,7 +272,7 @@ void OpenTestTerminal(int, int64_t (*)()) {
 void CloseTerminal() {
   if (mirror.open && !mirror.plain && !mirror.broken) {
     try {
-      Draw(Now());
+      Draw(SteadyMicroseconds());
     } catch (const std::bad_alloc&) {
       // No memory for the last image: the cursor still goes below the rows.
       LeaveConsole();
