@@ -4,11 +4,11 @@
 # Building the programs.
 sample_packages="g++ cmake ninja-build"
 # Besides those: GoogleTest; tmux for the terminal tests; the package and
-# manual page checks (groff itself comes in groff-base); clang for its
-# sanitizer build and the fuzz targets; the Windows cross-build and its run
-# under Wine, packed as a zip.
+# manual page checks (groff itself comes in groff-base) and lintian; clang
+# for its sanitizer build and the fuzz targets; the Windows cross-build and
+# its run under Wine, packed as a zip.
 # shellcheck disable=SC2034 # read by the scripts that source this
-test_packages="$sample_packages googletest libgtest-dev tmux dpkg-dev groff-base man-db \
+test_packages="$sample_packages googletest libgtest-dev tmux dpkg-dev groff-base man-db lintian \
 clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 zip unzip"
 
 # missing_packages PACKAGE...: those of PACKAGE not fully installed, on one
