@@ -162,11 +162,13 @@ void EmitStream(std::string_view bytes) {
   if (platform::DrawDue(console.pacing, now, console.printsUntilLook)) WriteHeld();
 }
 
-void PrintRedirected(std::string_view text, bool lineEnd) {
+// `lineEnd` ends the text when it is not empty; every other line end is
+// written as CR LF.
+void PrintRedirected(std::string_view text, std::string_view lineEnd) {
   std::string& out = console.streamBytes;
   out.clear();
-  auto breakLine = [&] {
-    out += "\r\n";
+  auto breakLine = [&](std::string_view end = "\r\n") {
+    out += end;
     console.streamColumn = 0;
   };
   if (NeedsFreshLine(text.size(), console.streamColumn + 1, console.streamColumn == 0)) breakLine();
@@ -181,7 +183,7 @@ void PrintRedirected(std::string_view text, bool lineEnd) {
       ++console.streamColumn;
     }
   }
-  if (lineEnd) breakLine();
+  if (!lineEnd.empty()) breakLine(lineEnd);
   EmitStream(out);
 }
 
@@ -204,11 +206,11 @@ void PrintScreen(std::string_view text, bool lineEnd) {
   platform::MirrorScreen(false);
 }
 
-void PrintText(std::string_view text, bool lineEnd) {
+void PrintText(std::string_view text, std::string_view lineEnd) {
   if (console.redirected) {
     PrintRedirected(text, lineEnd);
   } else {
-    PrintScreen(text, lineEnd);
+    PrintScreen(text, !lineEnd.empty());
   }
 }
 
@@ -229,11 +231,15 @@ void StartConsole() {
 }
 
 void Print(std::string_view text) {
-  PrintText(text, false);
+  PrintText(text, {});
 }
 
 void PrintLine(std::string_view text) {
-  PrintText(text, true);
+  PrintText(text, "\r\n");
+}
+
+void PrintOwnLine(std::string_view text) {
+  PrintText(text, platform::HostLineEnd());
 }
 
 void FlushConsole() {

@@ -16,6 +16,11 @@ void StartConsole();
 void Print(std::string_view text);
 void PrintLine(std::string_view text = {});
 
+// A line of the programs' own, such as --version's, rather than of their
+// DOS-era screens: redirected, it ends in the host's line end (LF on POSIX)
+// instead of CR LF.
+void PrintOwnLine(std::string_view text = {});
+
 // Everything printed so far reaches the terminal, file or pipe now: before
 // work that prints nothing for a while (the count, the copy) and before a
 // line on standard error. Redirected text otherwise goes out once the

@@ -60,9 +60,10 @@ int OpenForOutput(const std::string& hostPath, int& handle) {
 }
 
 // A new file or nothing: whatever holds the name, even one that appeared
-// after the caller's own check, is left alone.
+// after the caller's own check, is left alone, and the report names it as
+// the host's own refusal would.
 int OpenForNewOutput(const HostFile& file, int& handle) {
-  if (file.found) return kFileExistsError;
+  if (file.found) return CreateErrorNumber(EEXIST, FileMode::kNewOutput);
   int error = Host().Create(file.path, handle);
   return error != 0 ? CreateErrorNumber(error, FileMode::kNewOutput) : 0;
 }

@@ -15,6 +15,8 @@ namespace common {
 
 namespace {
 
+constexpr int kDoneExitCode = 0;
+constexpr int kRefusedExitCode = 1;
 constexpr int kFatalExitCode = 255;
 constexpr int kBriefPauseMs = 300;
 // Given back when memory runs out, so that the report, the last draw of the
@@ -122,13 +124,11 @@ void AddProgramName(ReportText& line) {
     line.Add(*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
 }
 
-// When standard output is a file or a pipe, the report lands there, and a
-// user at the terminal would otherwise see nothing at all: one line on
-// standard error, "segmit: cannot create NOTES.001: Permission denied
-// (error 67 at 0010:0002)" when the host refused, else "segmit: error 05
-// (line over 32,767 bytes) at 0011:0001".
-void TellStandardError(int errorNumber, FailedOp op, uint16_t channel) {
-  if (!platform::StdoutRedirected()) return;
+// The report's line for standard error: "segmit: cannot create NOTES.001:
+// Permission denied (error 67 at 0010:0002)" when the host refused, else
+// "segmit: error 05 (line over 32,767 bytes) at 0011:0001". Built before
+// the files are closed, which may note causes of their own.
+ReportText MakeErrorLine(int errorNumber, FailedOp op, uint16_t channel) {
   ReportText line;
   AddProgramName(line);
   if (errorNumber >= 0 && cause.hostError != 0 && cause.errorNumber == errorNumber) {
@@ -140,25 +140,24 @@ void TellStandardError(int errorNumber, FailedOp op, uint16_t channel) {
     line.AddTwoDigits(errorNumber % 100);
     line.Add(" at ");
     line.AddLocation(op, channel);
-    line.Add(")\n");
-    platform::WriteStderr(line.View());
-    return;
-  }
-  if (errorNumber < 0) {
-    line.Add(": internal error");
+    line.Add(")");
   } else {
-    line.Add(": error ");
-    line.AddTwoDigits(errorNumber % 100);
-    if (const char* meaning = MeaningOf(errorNumber)) {
-      line.Add(" (");
-      line.Add(meaning);
-      line.Add(")");
+    if (errorNumber < 0) {
+      line.Add(": internal error");
+    } else {
+      line.Add(": error ");
+      line.AddTwoDigits(errorNumber % 100);
+      if (const char* meaning = MeaningOf(errorNumber)) {
+        line.Add(" (");
+        line.Add(meaning);
+        line.Add(")");
+      }
     }
+    line.Add(" at ");
+    line.AddLocation(op, channel);
   }
-  line.Add(" at ");
-  line.AddLocation(op, channel);
-  line.Add("\n");
-  platform::WriteStderr(line.View());
+  line.Add(platform::HostLineEnd());
+  return line;
 }
 
 // "Error NN occurred in module NAME at address OOOO:CCCC", or "Internal
@@ -209,6 +208,8 @@ void WaitIfSomeoneIsThere() {
     platform::ExitProcess(kFatalExitCode);
   }
   reporting = true;
+  const ReportText errorLine = MakeErrorLine(errorNumber, op, channel);
+  cause = HostCause();
   // Standard output may be what failed; the report still gets to its end.
   IgnoreOutputFailures();
   try {
@@ -217,8 +218,11 @@ void WaitIfSomeoneIsThere() {
     // Even the reserve was not enough for the screen: the line on standard
     // error, the files and the exit need no more.
   }
-  TellStandardError(errorNumber, op, channel);
-  cause = HostCause();
+  // In a log the line follows the report. At a terminal the screen holds
+  // the terminal until the exit gives it back; the line then stands below
+  // the run's rows, after the key.
+  const bool atTerminal = !platform::StdoutRedirected();
+  if (!atTerminal) platform::WriteStderr(errorLine.View());
   ReleaseEveryChannelQuietly();
   try {
     WaitIfSomeoneIsThere();
@@ -226,20 +230,29 @@ void WaitIfSomeoneIsThere() {
     // The exit puts the terminal back.
   }
   reporting = false;
-  platform::ExitProcess(kFatalExitCode);
+  platform::ExitProcess(kFatalExitCode, atTerminal ? errorLine.View() : std::string_view());
 }
 
 // Out of memory with no reserve to give back: nothing on the way out may
 // allocate, so the report goes straight to standard output and the screen
 // is not drawn again.
 [[noreturn]] void ReportWithoutMemory() {
-  TellStandardError(7, FailedOp::kMemory, 0);
+  const ReportText errorLine = MakeErrorLine(7, FailedOp::kMemory, 0);
   ReportText bytes;
   bytes.Add("\r\n");
   bytes.Add(MakeReportLine(7, FailedOp::kMemory, 0).View());
   bytes.Add("\r\n");
   ReleaseEveryChannelQuietly();
-  platform::ExitAtOnce(bytes.View(), kFatalExitCode);
+  platform::ExitAtOnce(bytes.View(), kFatalExitCode, errorLine.View());
+}
+
+[[noreturn]] void EndWithCode(int code) {
+  CloseAllFiles();
+  // Console text still held back must reach standard output, or the run
+  // failed: a full disk or a closed pipe is no normal end.
+  FlushConsole();
+  PlaceHardwareCursor();
+  platform::ExitProcess(code);
 }
 
 void RunOutOfMemory() {
@@ -292,12 +305,11 @@ void StartProgram(const char* moduleName8, int argc, char** argv) {
 }
 
 void EndProgram() {
-  CloseAllFiles();
-  // Console text still held back must reach standard output, or the run
-  // failed: a full disk or a closed pipe is no normal end.
-  FlushConsole();
-  PlaceHardwareCursor();
-  platform::ExitProcess(0);
+  EndWithCode(kDoneExitCode);
+}
+
+void EndRefusedRun() {
+  EndWithCode(kRefusedExitCode);
 }
 
 void FatalError(int errorNumber, FailedOp op, uint16_t channel) {

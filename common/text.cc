@@ -4,17 +4,18 @@
 
 namespace common {
 
-InfoRequest InfoRequestFrom(std::string_view rawTail) {
+InfoRequest InfoRequestFrom(std::string_view rawTail, bool takesSlashHelp) {
   size_t first = rawTail.find_first_not_of(' ');
   if (first == std::string_view::npos) return InfoRequest::kNone;
   std::string_view word = rawTail.substr(first, rawTail.find_last_not_of(' ') + 1 - first);
-  if (word == "--help" || word == "-h") return InfoRequest::kUsage;
+  if (word == "--help" || word == "-h" || (takesSlashHelp && word == "/?"))
+    return InfoRequest::kUsage;
   if (word == "--version") return InfoRequest::kVersion;
   return InfoRequest::kNone;
 }
 
 InfoRequest AskedForInfo() {
-  return InfoRequestFrom(platform::RawCommandTail());
+  return InfoRequestFrom(platform::RawCommandTail(), platform::HostTakesSlashHelp());
 }
 
 std::string CommandTail() {

@@ -22,10 +22,11 @@ std::string CommandTail();
 std::string CommandTailFrom(std::string_view rawTail);
 
 // What a user asks of a Unix program with --help, -h or --version as the
-// whole command line, blanks around it aside; any other tail is a file name
-// (".\--help" reaches a file of that name).
+// whole command line, blanks around it aside, or of a Windows one with /?
+// where the host takes that; any other tail is a file name (".\--help"
+// reaches a file of that name).
 enum class InfoRequest { kNone, kUsage, kVersion };
-InfoRequest InfoRequestFrom(std::string_view rawTail);
+InfoRequest InfoRequestFrom(std::string_view rawTail, bool takesSlashHelp = false);
 InfoRequest AskedForInfo();  // from the command line
 
 // " 50" for 50, "-5" for -5.

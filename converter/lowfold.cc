@@ -18,17 +18,33 @@ constexpr int kOutChannel = 2;
 constexpr int32_t kLinesPerMark = 25;
 constexpr std::string_view kProgressMark = "\xFE";  // the small square of code page 437
 
-void PrintUsage() {
-  common::PrintLine();
-  common::PrintLine("Lowfold hi-ASCII file converter");
-  common::PrintLine("Copies a text file with every character above 127 replaced by a");
-  common::PrintLine("printable look-alike, so that box-drawing frames keep their outline.");
-  common::PrintLine();
-  common::PrintLine("Usage:  LOWFOLD filename.ext");
-  common::PrintLine();
-  common::PrintLine("Output is filename.TXT, so ASCII input file ");
-  common::PrintLine("must have a different extension.");
-  common::PrintLine();
+// `printLine` is PrintLine for the usage screen, PrintOwnLine for --help.
+void PrintUsage(void (*printLine)(std::string_view)) {
+  static const char* const kLines[] = {
+      "",
+      "Lowfold hi-ASCII file converter",
+      "Copies a text file with every character above 127 replaced by a",
+      "printable look-alike, so that box-drawing frames keep their outline.",
+      "",
+      "Usage:  LOWFOLD filename.ext",
+      "",
+      "Output is filename.TXT, so ASCII input file ",
+      "must have a different extension.",
+      "",
+  };
+  for (const char* line : kLines) printLine(line);
+}
+
+// --help: the usage screen, and what a script learns from the exit code.
+void PrintHelp() {
+  PrintUsage(common::PrintOwnLine);
+  static const char* const kLines[] = {
+      "Exit codes:  0    finished, or nothing to do (this text)",
+      "             1    refused: file not found, or the output already exists",
+      "             255  ended by a fatal error report",
+      "",
+  };
+  for (const char* line : kLines) common::PrintOwnLine(line);
 }
 
 void PrintAlreadyExists(const std::string& outName) {
@@ -81,23 +97,27 @@ std::string MakeOutName(std::string_view inName) {
 void RunLowfold() {
   common::InfoRequest info = common::AskedForInfo();
   if (info == common::InfoRequest::kVersion) {
-    common::PrintLine("lowfold (segmit-lowfold) " TEXTUTIL_VERSION);
+    common::PrintOwnLine("lowfold (segmit-lowfold) " TEXTUTIL_VERSION);
+    common::EndProgram();
+  }
+  if (info == common::InfoRequest::kUsage) {
+    PrintHelp();
     common::EndProgram();
   }
   const std::string inName = common::TrimRight(common::CommandTail());
-  if (inName.empty() || info == common::InfoRequest::kUsage) {
-    PrintUsage();
+  if (inName.empty()) {
+    PrintUsage(common::PrintLine);
     common::EndProgram();
   }
   if (!common::FileExists(inName)) {
     common::PrintLine("File not found!");
     common::PrintLine();
-    common::EndProgram();
+    common::EndRefusedRun();
   }
   const std::string outName = MakeOutName(inName);
   if (common::FileNameTaken(outName)) {
     PrintAlreadyExists(outName);
-    common::EndProgram();
+    common::EndRefusedRun();
   }
   common::OpenFile(inName, kInChannel, common::FileMode::kLineInput);
   common::OpenFile(outName, kOutChannel, common::FileMode::kNewOutput);

@@ -14,6 +14,11 @@ std::string CommandTail(int argc, char** argv);
 bool StdoutIsConsole();
 bool StdinIsConsole();
 
+// LF, or CR LF where that ends the host's own lines.
+std::string_view LineEnd();
+// Whether "/?" is the host's way to ask a command for its usage.
+bool TakesSlashHelp();
+
 // All of the bytes to standard output: 0, or the errno of the write that
 // failed. `redirected` tells a file or pipe from the console.
 int WriteOutput(std::string_view bytes, bool redirected);

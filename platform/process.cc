@@ -58,6 +58,14 @@ bool StdinRedirected() {
   return State().stdinRedirected;
 }
 
+std::string_view HostLineEnd() {
+  return host::LineEnd();
+}
+
+bool HostTakesSlashHelp() {
+  return host::TakesSlashHelp();
+}
+
 int WriteStdout(std::string_view bytes) {
   ProcessState& s = State();
   if (s.capture != nullptr) {
@@ -98,23 +106,31 @@ void Pause(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void ExitProcess(int code) {
+void ExitProcess(int code, std::string_view lastWords) {
   ProcessState& s = State();
-  if (s.exitHook != nullptr) RunExitHook(s.exitHook, code);
+  if (s.exitHook != nullptr) {
+    if (!lastWords.empty()) WriteStderr(lastWords);
+    RunExitHook(s.exitHook, code);
+  }
   FlushStdout();
   if (!s.stdoutRedirected) CloseTerminal();
+  if (!lastWords.empty()) WriteStderr(lastWords);
   std::exit(code);
 }
 
-void ExitAtOnce(std::string_view lastBytes, int code) {
+void ExitAtOnce(std::string_view lastBytes, int code, std::string_view lastWords) {
   ProcessState& s = State();
   if (s.capture != nullptr) {
     s.capture->append(lastBytes);
   } else {
     host::WriteLastBytes(lastBytes, s.stdoutRedirected);
   }
-  if (s.exitHook != nullptr) RunExitHook(s.exitHook, code);
+  if (s.exitHook != nullptr) {
+    WriteStderr(lastWords);
+    RunExitHook(s.exitHook, code);
+  }
   if (!s.stdoutRedirected) AbandonTerminal();
+  WriteStderr(lastWords);
   std::_Exit(code);
 }
 

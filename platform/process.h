@@ -20,6 +20,13 @@ std::string JoinArguments(int argc, char** argv);  // the same, from any list
 bool StdoutRedirected();
 bool StdinRedirected();
 
+// The line end of the host's own text: LF on POSIX, CR LF on Windows. The
+// DOS-era screens keep their CR LF on every host.
+std::string_view HostLineEnd();
+
+// True where "/?" alone asks for the usage, as every Windows command has it.
+bool HostTakesSlashHelp();
+
 // Standard output bytes, buffered. Returns 0, or the errno of a failed write.
 int WriteStdout(std::string_view bytes);
 int FlushStdout();
@@ -31,15 +38,18 @@ void UseTestStderr(std::string* capture);
 
 void Pause(int milliseconds);
 
-// Flushes standard output, leaves the terminal clean and exits.
-[[noreturn]] void ExitProcess(int code);
+// Flushes standard output, leaves the terminal clean, writes `lastWords` to
+// standard error (below the run's rows when that is the terminal) and exits.
+[[noreturn]] void ExitProcess(int code, std::string_view lastWords = {});
 
 // For a run with no memory left even for the screen: standard output is
 // flushed, `lastBytes` written straight after it, the terminal mode and
-// colours put back without a last draw, and the process exits.
-[[noreturn]] void ExitAtOnce(std::string_view lastBytes, int code);
+// colours put back without a last draw, `lastWords` written to standard
+// error, and the process exits.
+[[noreturn]] void ExitAtOnce(std::string_view lastBytes, int code, std::string_view lastWords);
 
-// Tests: the hook runs instead of the exit and must not return (it throws).
+// Tests: the hook runs instead of the exit and must not return (it throws);
+// `lastWords` reach standard error before it.
 using ExitHook = void (*)(int code);
 void SetExitHook(ExitHook hook);
 

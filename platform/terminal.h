@@ -53,8 +53,8 @@ void MirrorScreen(bool force);
 void OpenTestTerminal(int fd, int64_t (*clock)());
 
 // Last forced draw, colours reset, cursor visible at the hardware cursor,
-// scrolling region reset, typed-ahead bytes and late replies discarded, the
-// terminal mode put back. In the background the run's rows go out as plain
+// scrolling region reset, a late cursor reply read away, the terminal mode
+// put back; keys typed before or during the run stay for the shell. In the background the run's rows go out as plain
 // text instead. Safe to call twice.
 void CloseTerminal();
 

@@ -11,7 +11,8 @@ namespace {
 
 constexpr int16_t kAutomaticPlan = 1;
 
-void PrintUsage() {
+// `printLine` is PrintLine for the usage screen, PrintOwnLine for --help.
+void PrintUsage(void (*printLine)(std::string_view)) {
   static const char* const kLines[] = {
       "",
       "Segmit text file splitter, v1.30",
@@ -30,7 +31,20 @@ void PrintUsage() {
       "Existing output files will not be overwritten",
       "",
   };
-  for (const char* line : kLines) common::PrintLine(line);
+  for (const char* line : kLines) printLine(line);
+}
+
+// --help: the usage screen, and what a script learns from the exit code.
+void PrintHelp() {
+  PrintUsage(common::PrintOwnLine);
+  static const char* const kLines[] = {
+      "Exit codes:  0    finished, or nothing to do (this text, already viewable)",
+      "             1    refused: not found, empty, a part already exists, or more",
+      "                  than 999 parts needed",
+      "             255  ended by a fatal error report",
+      "",
+  };
+  for (const char* line : kLines) common::PrintOwnLine(line);
 }
 
 // Settles Parts for the automatic plan, or ends the run when there is no
@@ -46,7 +60,7 @@ void PlanAutomatically(const std::string& fileName, int32_t totalLines, bool une
   int32_t needed = PlanParts(totalLines, kAutomaticPlan, unendedLine).parts;
   if (needed > kMostParts) {
     common::PrintLine(fileName + " needs more than 999 parts - process aborted.");
-    common::EndProgram();
+    common::EndRefusedRun();
   }
   parts = static_cast<int16_t>(needed);
 }
@@ -57,7 +71,7 @@ void RefuseTakenNames(const std::vector<std::string>& partNames) {
   for (const std::string& name : partNames) {
     if (common::FileNameTaken(name)) {
       common::PrintLine(name + " already exists - process aborted.");
-      common::EndProgram();
+      common::EndRefusedRun();
     }
   }
 }
@@ -69,24 +83,28 @@ void RunSegmit() {
   int16_t parts = 0;
   common::InfoRequest info = common::AskedForInfo();
   if (info == common::InfoRequest::kVersion) {
-    common::PrintLine("segmit (segmit-lowfold) " TEXTUTIL_VERSION);
+    common::PrintOwnLine("segmit (segmit-lowfold) " TEXTUTIL_VERSION);
+    common::EndProgram();
+  }
+  if (info == common::InfoRequest::kUsage) {
+    PrintHelp();
     common::EndProgram();
   }
   ParseCommandLine(fileName, parts);
-  if (fileName.empty() || info == common::InfoRequest::kUsage) {
-    PrintUsage();
+  if (fileName.empty()) {
+    PrintUsage(common::PrintLine);
     common::EndProgram();
   }
   if (!common::FileExists(fileName)) {
     common::PrintLine(fileName + " not found!");
-    common::EndProgram();
+    common::EndRefusedRun();
   }
   common::Print("Counting lines in " + fileName + " - please stand by . . . ");
   bool unendedLine = false;
   int32_t totalLines = CountLines(fileName, unendedLine);
   if (totalLines == 0) {
     common::PrintLine(fileName + " is empty!");
-    common::EndProgram();
+    common::EndRefusedRun();
   }
   if (parts == kAutomaticPlan) PlanAutomatically(fileName, totalLines, unendedLine, parts);
   std::vector<std::string> partNames;

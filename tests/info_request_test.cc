@@ -6,36 +6,68 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "tests/run_program.h"
 
 namespace {
 
-// The first line a program's usage text shows after its blank line.
+// The first line a program's usage text shows after its blank line, and
+// the exit codes --help adds below it.
 struct Program {
   const char* path;
   const char* usageTitle;
   const char* version;
+  std::vector<std::string> exitCodes;
 };
 
 const Program kPrograms[] = {
-    {SEGMIT_PATH, "\r\nSegmit text file splitter, v1.30\r\n", "segmit (segmit-lowfold) 1.30.0\r\n"},
-    {LOWFOLD_PATH, "\r\nLowfold hi-ASCII file converter\r\n",
-     "lowfold (segmit-lowfold) 1.30.0\r\n"},
+    {SEGMIT_PATH,
+     "\r\nSegmit text file splitter, v1.30\r\n",
+     "segmit (segmit-lowfold) 1.30.0",
+     {"Exit codes:  0    finished, or nothing to do (this text, already viewable)",
+      "             1    refused: not found, empty, a part already exists, or more",
+      "                  than 999 parts needed", "             255  ended by a fatal error report",
+      ""}},
+    {LOWFOLD_PATH,
+     "\r\nLowfold hi-ASCII file converter\r\n",
+     "lowfold (segmit-lowfold) 1.30.0",
+     {"Exit codes:  0    finished, or nothing to do (this text)",
+      "             1    refused: file not found, or the output already exists",
+      "             255  ended by a fatal error report", ""}},
 };
 
+// The text with every CR LF as the host's own line end.
+std::string InHostLineEnds(const std::string& text) {
+  std::string converted;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find("\r\n", at);
+    converted += text.substr(at, end - at);
+    if (end == std::string::npos) break;
+    converted += kHostLineEnd;
+    at = end + 2;
+  }
+  return converted;
+}
+
+// --help is the usage screen, which keeps its CR LF when the empty command
+// line shows it, and the exit codes, all of it in the host's line ends as
+// --version is.
 TEST(InfoRequest, HelpAndVersionAsTheWholeTail) {
   ScratchDir dir;
   for (const Program& program : kPrograms) {
     const ProgramRun usage = RunProgram(program.path, {}, dir.path());
     ASSERT_EQ(usage.output.rfind(program.usageTitle, 0), 0u) << usage.output;
+    std::string help = InHostLineEnds(usage.output);
+    for (const std::string& line : program.exitCodes) help += line + kHostLineEnd;
     struct Case {
       std::vector<std::string> args;
       std::string output;
     } cases[] = {
-        {{"--help"}, usage.output},
-        {{"-h"}, usage.output},
-        {{"  --help "}, usage.output},
-        {{"--version"}, program.version},
+        {{"--help"}, help},    {{"-h"}, help},
+        {{"  --help "}, help}, {{"--version"}, program.version + std::string(kHostLineEnd)},
+#ifdef _WIN32
+        {{"/?"}, help},        {{" /? "}, help},
+#endif
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(program.path) + " " + c.args[0]);
@@ -46,6 +78,24 @@ TEST(InfoRequest, HelpAndVersionAsTheWholeTail) {
     }
   }
   EXPECT_TRUE(dir.List().empty());
+}
+
+// "/?" is the usage only where the host takes it, and only alone.
+TEST(InfoRequest, SlashQuestionMarkWhereTheHostTakesIt) {
+  using common::InfoRequest;
+  struct Case {
+    const char* tail;
+    bool takesSlashHelp;
+    InfoRequest request;
+  } cases[] = {
+      {"/?", true, InfoRequest::kUsage},      {"  /? ", true, InfoRequest::kUsage},
+      {"/?", false, InfoRequest::kNone},      {"/? 3", true, InfoRequest::kNone},
+      {"/?X", true, InfoRequest::kNone},      {"-?", true, InfoRequest::kNone},
+      {"--help", false, InfoRequest::kUsage},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(common::InfoRequestFrom(c.tail, c.takesSlashHelp), c.request)
+        << c.tail << " " << c.takesSlashHelp;
 }
 
 TEST(InfoRequest, AnythingElseIsAFileName) {

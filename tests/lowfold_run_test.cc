@@ -77,7 +77,7 @@ TEST(LowfoldRun, OutputEndsEveryLine) {
   }
 }
 
-TEST(LowfoldRun, RefusalsEndNormallyAndTouchNoFile) {
+TEST(LowfoldRun, RefusalsTouchNoFile) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -97,7 +97,7 @@ TEST(LowfoldRun, RefusalsEndNormallyAndTouchNoFile) {
     dir.Write("menu.doc", "doc \xCD\r\n");
     dir.Write("MENU.TXT", "old\r\n");
     ProgramRun run = RunLowfoldIn(dir, c.args);
-    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.exitCode, 1) << c.what;
     EXPECT_EQ(run.output, c.output) << c.what;
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"MENU.TXT", "menu.doc", "notes.txt"}));
     EXPECT_EQ(dir.Read("notes.txt"), "keep \xCD\r\n") << c.what;
@@ -163,7 +163,7 @@ TEST(LowfoldRun, BlanksInsideTheTailBelongToTheName) {
   for (const std::vector<std::string>& tail :
        {std::vector<std::string>{"menu.doc", "extra"}, std::vector<std::string>{"my menu.doc "}}) {
     ProgramRun run = RunLowfoldIn(dir, tail);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, "File not found!\r\n\r\n");
   }
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"menu.doc", "my menu.doc"}));

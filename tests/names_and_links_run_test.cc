@@ -65,7 +65,7 @@ TEST(NamesRunTest, BlankEndsTheName) {
   ScratchDir dir;
   dir.Write("MENU.DOC", CrLfLines(3));
   ProgramRun run = RunProgram(LOWFOLD_PATH, {"menu.doc", "extra"}, dir.path());
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.output, "File not found!\r\n\r\n");
   EXPECT_EQ(dir.List(), std::vector<std::string>{"MENU.DOC"});
 }
@@ -125,7 +125,7 @@ TEST(LinksRunTest, DanglingLinkAtAnOutputNameIsTaken) {
   dir.Write("NOTES.TXT", CrLfLines(4));
   ASSERT_EQ(symlink("elsewhere.txt", dir.Join("NOTES.002").c_str()), 0);
   ProgramRun split = RunProgram(SEGMIT_PATH, {"notes.txt", "3"}, dir.path());
-  EXPECT_EQ(split.exitCode, 0);
+  EXPECT_EQ(split.exitCode, 1);
   EXPECT_EQ(split.output,
             "Counting lines in NOTES.TXT - please stand by . . . \r\n"
             "NOTES.002 already exists - process aborted.\r\n");
@@ -134,7 +134,7 @@ TEST(LinksRunTest, DanglingLinkAtAnOutputNameIsTaken) {
   dir.Write("MENU.DOC", CrLfLines(2));
   ASSERT_EQ(symlink("elsewhere.txt", dir.Join("MENU.TXT").c_str()), 0);
   ProgramRun fold = RunProgram(LOWFOLD_PATH, {"menu.doc"}, dir.path());
-  EXPECT_EQ(fold.exitCode, 0);
+  EXPECT_EQ(fold.exitCode, 1);
   EXPECT_EQ(fold.output, "MENU.TXT already exists!\r\nDelete or rename before converting.\r\n\r\n");
   EXPECT_FALSE(dir.Has("elsewhere.txt"));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"MENU.DOC", "MENU.TXT", "NOTES.002", "NOTES.TXT",

@@ -43,20 +43,20 @@ TEST_F(ProgramEndTest, FatalReportNamesErrorModuleAndLocation) {
     common::FailedOp op;
     uint16_t channel;
     const char* report;
-    const char* errorLine;  // on standard error, since standard output is redirected
+    const char* errorLine;  // on standard error, in the host's line end
   } cases[] = {
       {"SEGMIT  ", 64, common::FailedOp::kOpen, 1,
        "\r\nError 64 occurred in module SEGMIT   at address 0010:0001\r\n",
-       "segmit: error 64 (bad file name) at 0010:0001\n"},
+       "segmit: error 64 (bad file name) at 0010:0001"},
       {"LOWFOLD ", 5, common::FailedOp::kReadLine, 2,
        "\r\nError 05 occurred in module LOWFOLD  at address 0011:0002\r\n",
-       "lowfold: error 05 (line over 32,767 bytes) at 0011:0002\n"},
+       "lowfold: error 05 (line over 32,767 bytes) at 0011:0002"},
       {"SEGMIT", 61, common::FailedOp::kWriteLine, 255,
        "\r\nError 61 occurred in module SEGMIT   at address 0012:00FF\r\n",
-       "segmit: error 61 (disk full) at 0012:00FF\n"},
+       "segmit: error 61 (disk full) at 0012:00FF"},
       {"SEGMIT  ", 99, common::FailedOp::kClose, 2,
        "\r\nError 99 occurred in module SEGMIT   at address 0018:0002\r\n",
-       "segmit: error 99 at 0018:0002\n"},
+       "segmit: error 99 at 0018:0002"},
   };
   for (const auto& c : cases) {
     out_.clear();
@@ -64,7 +64,7 @@ TEST_F(ProgramEndTest, FatalReportNamesErrorModuleAndLocation) {
     common::SetModuleName(c.module);
     EXPECT_EQ(ExitCodeOf([&] { common::FatalError(c.error, c.op, c.channel); }), 255);
     EXPECT_EQ(out_, c.report);
-    EXPECT_EQ(err_, c.errorLine);
+    EXPECT_EQ(err_, c.errorLine + std::string(kHostLineEnd));
   }
 }
 
@@ -72,7 +72,7 @@ TEST_F(ProgramEndTest, InternalErrorReplacesTheNumber) {
   common::SetModuleName("LOWFOLD ");
   EXPECT_EQ(ExitCodeOf([] { common::InternalError(common::FailedOp::kInternal); }), 255);
   EXPECT_EQ(out_, "\r\nInternal error in module LOWFOLD  at address 0002:0000\r\n");
-  EXPECT_EQ(err_, "lowfold: internal error at 0002:0000\n");
+  EXPECT_EQ(err_, "lowfold: internal error at 0002:0000" + std::string(kHostLineEnd));
 }
 
 TEST_F(ProgramEndTest, FaultsEscapingTheMainRoutineEndInTheReport) {
@@ -118,6 +118,8 @@ TEST(ProgramEndProcessTest, StandardErrorNamesTheFileAndTheHostsWords) {
   EXPECT_EQ(run.errors, "segmit: cannot write NOTES.001: File too large (error 61 at 0018:0002)\n");
 }
 
+// At a terminal the line on standard error still comes, once the screen is
+// given back.
 TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
   platform::ResetScreen(80, 25, 4, 0, platform::ProfileFor(platform::Adapter::kVga));
   platform::UseTestConsole(false, true, &out_);
@@ -131,7 +133,7 @@ TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
             "Error 53 occurred in module SEGMIT   at address 0010:0001");
   EXPECT_EQ(common::CursorRow(), 7);
   EXPECT_EQ(out_, "");
-  EXPECT_EQ(err_, "") << "the report is on the terminal already";
+  EXPECT_EQ(err_, std::string("segmit: error 53 (file not found) at 0010:0001") + kHostLineEnd);
 }
 
 }  // namespace

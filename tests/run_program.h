@@ -5,6 +5,14 @@
 #include <string>
 #include <vector>
 
+// The line end of the host's own text (--version, --help, standard error);
+// the DOS-era screens keep CR LF.
+#ifdef _WIN32
+inline constexpr const char* kHostLineEnd = "\r\n";
+#else
+inline constexpr const char* kHostLineEnd = "\n";
+#endif
+
 struct ProgramRun {
   int exitCode = -1;
   std::string output;  // standard output, byte for byte

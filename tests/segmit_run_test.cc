@@ -57,7 +57,7 @@ TEST_F(SegmitRunTest, ShowsUsageForAnEmptyTail) {
 
 TEST_F(SegmitRunTest, ReportsANameThatIsNotFound) {
   ProgramRun run = Run({"missing.txt"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.output, "MISSING.TXT not found!\r\n");
   EXPECT_TRUE(Files().empty());
 }
@@ -210,20 +210,21 @@ TEST_F(SegmitRunTest, StopsBeforeWritingAnything) {
     std::string input;
     const char* parts;
     std::string output;
+    int exitCode;  // nothing to do, or a refusal
   } cases[] = {
       {"viewable", NumberedLines(1, 32766), "1",
-       std::string(kCounting) + "\r\nFILE.TXT is already viewable in Scrollix!\r\n\r\n"},
-      {"LF only", "one\ntwo\n", "2", std::string(kCounting) + "FILE.TXT is empty!\r\n"},
-      {"no bytes", "", "3", std::string(kCounting) + "FILE.TXT is empty!\r\n"},
+       std::string(kCounting) + "\r\nFILE.TXT is already viewable in Scrollix!\r\n\r\n", 0},
+      {"LF only", "one\ntwo\n", "2", std::string(kCounting) + "FILE.TXT is empty!\r\n", 1},
+      {"no bytes", "", "3", std::string(kCounting) + "FILE.TXT is empty!\r\n", 1},
       // 999 parts of 32,766 lines hold one line fewer.
       {"too many parts", std::string(999 * 32766 + 1, '\r'), "1",
-       std::string(kCounting) + "\r\nFILE.TXT needs more than 999 parts - process aborted.\r\n"},
+       std::string(kCounting) + "\r\nFILE.TXT needs more than 999 parts - process aborted.\r\n", 1},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     dir.Write("FILE.TXT", c.input);
     ProgramRun run = RunProgram(SEGMIT_PATH, {"file.txt", c.parts}, dir.path());
-    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
     EXPECT_EQ(run.output, c.output) << c.what;
     EXPECT_EQ(dir.List(), std::vector<std::string>{"FILE.TXT"}) << c.what;
   }
@@ -233,7 +234,7 @@ TEST_F(SegmitRunTest, RefusesATakenPartNameBeforeCreatingAny) {
   dir_.Write("FILE.TXT", NumberedLines(1, 9));
   dir_.Write("FILE.002", "keep me");
   ProgramRun run = Run({"file.txt", "3"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.output,
             std::string(kCounting) + "\r\nFILE.002 already exists - process aborted.\r\n");
   EXPECT_EQ(Files(), (std::vector<std::string>{"FILE.002", "FILE.TXT"}));

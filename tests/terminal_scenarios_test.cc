@@ -171,10 +171,11 @@ const Scenario kScenarios[] = {
      "set -m; $LOWFOLD long.doc & wait $!; echo \"status $?\"",
      nullptr,
      // A line end leaves the shell's line first; lowfold's own first line,
-     // a blank one, stays.
+     // a blank one, stays. Standard error's line follows the run's rows.
      {"before", "", "", "Working - Please stand by . . .", "",
-      "Error 05 occurred in module LOWFOLD  at address 0011:0001", "status 255"},
-     7,
+      "Error 05 occurred in module LOWFOLD  at address 0011:0001",
+      "lowfold: error 05 (line over 32,767 bytes) at 0011:0001", "status 255"},
+     8,
      0},
     {"DumbOrNoTerminalType",
      "TERM=dumb script -qec '$SEGMIT notes.txt 3' dumb.log; "
@@ -182,7 +183,7 @@ const Scenario kScenarios[] = {
      nullptr,
      {"before", "Counting lines in NOTES.TXT - please stand by . . .",
       "Current line - 100   of NOTES.TXT, with 100 total", "Output file  - NOTES.003", "Finished!",
-      "", "File not found!", "", "status 0"},
+      "", "File not found!", "", "status 1"},
      9,
      0,
      "dumb.log",

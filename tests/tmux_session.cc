@@ -176,9 +176,14 @@ bool TmuxSession::WaitForEchoOff(int timeoutMs) {
   return WaitForLocalFlagOff(ECHO, timeoutMs);
 }
 
-bool TmuxSession::WaitForLocalFlagOff(tcflag_t flag, int timeoutMs) {
+std::string TmuxSession::Tty() {
   std::string tty = Tmux({"display-message", "-p", "-t", kSession, "#{pane_tty}"});
   while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  return tty;
+}
+
+bool TmuxSession::WaitForLocalFlagOff(tcflag_t flag, int timeoutMs) {
+  const std::string tty = Tty();
   int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   bool off = false;

@@ -60,6 +60,9 @@ class TmuxSession {
   // Gives the pane a new size, as a user resizing the window does.
   void Resize(int columns, int rows);
 
+  // The pane's terminal device, such as /dev/pts/3.
+  std::string Tty();
+
   // Types keys, by tmux key names ("q", "Enter", "C-c").
   void SendKeys(const std::vector<std::string>& keys);
 

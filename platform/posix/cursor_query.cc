@@ -1,6 +1,7 @@
 #include "platform/posix/cursor_query.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,14 +21,30 @@ constexpr int64_t kLateReplyUs = 1'000'000;  // a reply later than this is not w
 bool replyOutstanding = false;
 int64_t askedAt = 0;
 
-// Reads from the terminal, without line input, until a cursor reply shows or
-// the deadline passes; the bytes read are gone from the input either way.
-bool ReadCursorReply(int64_t deadline, int& row, int& column) {
+// The run's mode without line input, for reads that return at once: a line
+// being typed counts as input then too.
+bool TakeQuietMode() {
   termios quiet = wantedMode == kKeyMode ? modes.key : modes.run;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON);
   quiet.c_cc[VMIN] = 0;
   quiet.c_cc[VTIME] = 0;
-  if (tcsetattr(ttyFd, TCSANOW, &quiet) != 0) return false;
+  return tcsetattr(ttyFd, TCSANOW, &quiet) == 0;
+}
+
+// Keys typed before the question stand before its reply on the input, and
+// reading the reply would take them from the shell, which is to get them.
+bool KeysWaiting() {
+  if (!TakeQuietMode()) return true;
+  int waiting = 0;
+  const bool known = ioctl(ttyFd, FIONREAD, &waiting) == 0;
+  TakeWantedMode();
+  return !known || waiting > 0;
+}
+
+// Reads from the terminal, without line input, until a cursor reply shows or
+// the deadline passes; the bytes read are gone from the input either way.
+bool ReadCursorReply(int64_t deadline, int& row, int& column) {
+  if (!TakeQuietMode()) return false;
   // In a fixed buffer: this also runs on the way out of a run that has no
   // memory left. Keys typed in between may push the reply along; the last
   // bytes read stay, where a reply still arriving stands.
@@ -89,7 +106,7 @@ bool FindCursorReply(std::string_view bytes, int& row, int& column) {
 }
 
 bool AskCursorPosition(int fd, int& row, int& column) {
-  if (!modeTaken || !IsControllingTerminal(fd)) return false;
+  if (!modeTaken || !IsControllingTerminal(fd) || KeysWaiting()) return false;
   if (!WriteAll(fd, "\x1b[6n")) return false;
   int64_t asked = SteadyMicroseconds();
   if (ReadCursorReply(asked + kReplyTimeoutMs * 1000, row, column)) return true;

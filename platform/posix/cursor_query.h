@@ -8,7 +8,8 @@
 namespace platform::posix {
 
 // Asks where the cursor of the terminal on `fd` is (0-based). Only asked of
-// our controlling terminal while the run's mode is on it. A reply that does
+// our controlling terminal while the run's mode is on it, and not while keys
+// typed ahead wait on its input, which are the shell's. A reply that does
 // not come in time is noted, to be read away before the terminal is handed
 // back.
 bool AskCursorPosition(int fd, int& row, int& column);

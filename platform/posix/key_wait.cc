@@ -60,7 +60,7 @@ void WaitForKey() {
     break;
   }
   if (before == kNoMode) {
-    ReleaseMode(false);
+    ReleaseMode();
   } else {
     WantMode(before);
   }

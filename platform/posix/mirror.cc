@@ -299,13 +299,13 @@ void DrawLastTime() {
   }
 }
 
-// The mirror closed; what was typed or answered during the run dropped and
-// the user's mode back (a run in the background never changed either).
+// The mirror closed and the user's mode back (a run in the background never
+// changed it); what was typed meanwhile is the shell's.
 void ReleaseTerminal() {
   mirror.open = false;
   ClearEndBytes();
   callsUntilLook = kClosedSkip;
-  if (!mirror.test && ttyFd >= 0) ReleaseMode(true);
+  if (!mirror.test && ttyFd >= 0) ReleaseMode();
   mirror.broken = false;
   mirror.plain = false;
 }

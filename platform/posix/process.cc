@@ -36,6 +36,14 @@ bool StdinIsConsole() {
   return isatty(0) == 1;
 }
 
+std::string_view LineEnd() {
+  return "\n";
+}
+
+bool TakesSlashHelp() {
+  return false;  // "/?" is a path here
+}
+
 int WriteOutput(std::string_view bytes, bool) {
   return WriteFully(1, bytes);
 }

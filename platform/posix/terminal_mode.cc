@@ -68,12 +68,11 @@ void WantMode(WantedMode wanted) {
   TakeWantedMode();
 }
 
-void ReleaseMode(bool flush) {
+void ReleaseMode() {
   SignalsHeld held;
   wantedMode = kNoMode;
   if (modeTaken) {
-    tcsetattr(ttyFd, flush ? TCSAFLUSH : TCSANOW, &modes.saved);
-    if (flush) tcflush(ttyFd, TCIFLUSH);
+    tcsetattr(ttyFd, TCSANOW, &modes.saved);
     modeTaken = 0;
   }
 }

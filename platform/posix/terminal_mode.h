@@ -33,9 +33,9 @@ bool IsControllingTerminal(int fd);
 // in the background the terminal's mode is not ours to change.
 void TakeWantedMode();
 void WantMode(WantedMode wanted);
-// Puts the user's mode back; with `flush` what was typed or answered during
-// the run goes too.
-void ReleaseMode(bool flush);
+// Puts the user's mode back; keys typed before or during the run stay on
+// the input for the shell.
+void ReleaseMode();
 
 // For the signal handlers: async-signal-safe, no lock taken.
 void PutModeBackInSignal();

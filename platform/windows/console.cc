@@ -179,11 +179,8 @@ void LeaveConsole() {
 
 void ReleaseConsole() {
   if (mirror.haveMode) SetConsoleMode(mirror.out, mirror.savedMode);
-  if (mirror.haveInputMode) {
-    // Keys typed during the run are not handed to the shell, as on Linux.
-    FlushConsoleInputBuffer(mirror.in);
-    SetConsoleMode(mirror.in, mirror.savedInputMode);
-  }
+  // Keys typed during the run stay for the shell, as on Linux.
+  if (mirror.haveInputMode) SetConsoleMode(mirror.in, mirror.savedInputMode);
   mirror = Mirror();
   callsUntilLook = kClosedSkip;
 }

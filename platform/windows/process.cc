@@ -70,6 +70,14 @@ bool StdinIsConsole() {
   return IsConsole(STD_INPUT_HANDLE);
 }
 
+std::string_view LineEnd() {
+  return "\r\n";
+}
+
+bool TakesSlashHelp() {
+  return true;
+}
+
 int WriteOutput(std::string_view bytes, bool redirected) {
   return redirected ? WriteFully(STD_OUTPUT_HANDLE, bytes) : WriteToConsole(bytes);
 }

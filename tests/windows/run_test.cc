@@ -41,7 +41,7 @@ std::string Report(const Program& program, int number, const std::string& addres
 std::string ErrorLine(const Program& program, int number, const std::string& meaning,
                       const std::string& address) {
   return std::string(program.name) + ": error " + TwoDigits(number) + " (" + meaning + ") at " +
-         address + "\n";
+         address + "\r\n";
 }
 
 // The line for a failure the host reported: the file and Windows' own
@@ -51,7 +51,7 @@ std::string HostErrorLine(const Program& program, const std::string& subject, un
   const std::string words = platform::HostErrorWords(platform::ErrnoFromWindows(code));
   EXPECT_NE(words, "Unknown error");
   return std::string(program.name) + ": cannot " + subject + ": " + words + " (error " +
-         TwoDigits(number) + " at " + address + ")\n";
+         TwoDigits(number) + " at " + address + ")\r\n";
 }
 
 std::wstring Wide(const std::string& path) {
@@ -174,7 +174,7 @@ TEST(WindowsNamesRun, NamesTakenTheWindowsWaysAreRefused) {
         HeldFile held(dir.Join(refusal.taken));
         run = RunProgram(refusal.program.path, refusal.args, dir.path());
       }
-      EXPECT_EQ(run.exitCode, 0) << refusal.taken << " held by " << holder.what;
+      EXPECT_EQ(run.exitCode, 1) << refusal.taken << " held by " << holder.what;
       EXPECT_EQ(run.output, refusal.output) << refusal.taken << " held by " << holder.what;
       EXPECT_EQ(dir.List(), before) << refusal.taken << " held by " << holder.what;
     }
