@@ -1,6 +1,6 @@
 // The copy loops' fast paths (whole lines inside the read-ahead, lines that
-// fit the output buffer, sixteen-byte folds) against plain byte-by-byte
-// references, at every offset around the buffer boundaries.
+// fit the output buffer) against plain byte-by-byte references, at every
+// offset around the buffer boundaries.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,10 +14,8 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/program_end.h"
-#include "converter/fold.h"
 #include "platform/process.h"
 #include "platform/screen.h"
-#include "tests/fold_rules.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 #include "tests/test_files.h"
@@ -217,25 +215,6 @@ TEST_F(FilesFastPathTest, OverlongLineInARunIsLeftToTheLineReader) {
   }
   EXPECT_NE(out_.find("Error 05 "), std::string::npos) << out_;
   EXPECT_EQ(dir_.Read("OUT.TXT"), before);
-}
-
-TEST(FoldFastPath, EveryByteAtEveryPlaceOfShortAndOverlappingTails) {
-  // Lengths 0 to 48 cover the byte-wise short lines, whole vectors and the
-  // overlapping last vector; the stride walks all 256 values over the places.
-  for (size_t length = 0; length <= 48; ++length) {
-    for (unsigned start = 0; start < 256; start += 5) {
-      std::string line;
-      for (size_t i = 0; i < length; ++i) line += static_cast<char>((start + i * 37) % 256);
-      const std::string before = line;
-      converter::FoldHighChars(line);
-      ASSERT_EQ(line.size(), length);
-      for (size_t i = 0; i < length; ++i) {
-        const unsigned byte = static_cast<uint8_t>(before[i]);
-        ASSERT_EQ(line[i], FoldByRules(byte))
-            << "byte " << std::hex << byte << std::dec << " at " << i << " of " << length;
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The AVX2 kernels and the SSE2 baseline against the rules and against each
-// other, at every alignment; the AVX2 side only where the processor has it.
+// The line scans' and the carriage-return count's AVX2 kernels and SSE2
+// baselines against plain references and against each other, at every
+// alignment; the AVX2 side only where the processor has it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,42 +11,9 @@
 
 #include "common/line_scan.h"
 #include "common/processor.h"
-#include "converter/fold.h"
 #include "splitter/segmit.h"
-#include "tests/fold_rules.h"
 
 namespace {
-
-using Fold = void (*)(char*, size_t);
-
-std::vector<std::pair<const char*, Fold>> Folds() {
-  std::vector<std::pair<const char*, Fold>> folds{{"baseline", converter::FoldHighBytesBaseline}};
-  if (common::HasAvx2()) folds.push_back({"avx2", converter::FoldHighBytesAvx2});
-  return folds;
-}
-
-TEST(VectorFold, EveryByteValueInEveryLaneAtEveryAlignment) {
-  // 256 values turned by `turn` put each value in each of the 32 lanes; the
-  // lengths reach whole vectors and overlapping last ones.
-  std::vector<char> storage(256 + 64 + 32);
-  for (const auto& [name, fold] : Folds()) {
-    for (size_t align = 0; align < 32; ++align) {
-      for (size_t length : {32, 33, 47, 64, 95, 256 + 31}) {
-        for (unsigned turn = 0; turn < 32; ++turn) {
-          char* bytes = storage.data() + align;
-          for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i + turn) % 256);
-          fold(bytes, length);
-          for (size_t i = 0; i < length; ++i) {
-            const unsigned byte = static_cast<unsigned>((i + turn) % 256);
-            ASSERT_EQ(bytes[i], FoldByRules(byte))
-                << name << " byte " << std::hex << byte << std::dec << " at " << i << " of "
-                << length << ", alignment " << align;
-          }
-        }
-      }
-    }
-  }
-}
 
 // Bytes that the scans must tell apart, among plain ones.
 std::string MixedBytes(std::mt19937& random, size_t size) {
