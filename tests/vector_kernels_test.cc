@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/line_scan.h"
@@ -70,21 +72,64 @@ TEST(VectorScans, RunStopsAtEachKindOfStopByte) {
   }
 }
 
-TEST(VectorCounts, Avx2AndBaselineCountEveryCarriageReturn) {
+struct CountKernel {
+  const char* name;
+  int32_t (*count)(const char*, size_t);
+};
+
+// The choice by processor, as the line counter calls it, and each kernel on
+// its own; AVX2 only where the processor has it.
+std::vector<CountKernel> CountKernels() {
+  std::vector<CountKernel> kernels = {
+      {"chosen",
+       [](const char* bytes, size_t size) {
+         return splitter::CountCarriageReturns(std::string_view(bytes, size));
+       }},
+      {"baseline", splitter::CountCarriageReturnsBaseline}};
+  if (common::HasAvx2()) kernels.push_back({"avx2", splitter::CountCarriageReturnsAvx2});
+  return kernels;
+}
+
+TEST(VectorCounts, EveryKernelCountsEveryCarriageReturn) {
+  const std::vector<CountKernel> kernels = CountKernels();
+  auto expectCount = [&kernels](const char* bytes, size_t size, int32_t expected) {
+    for (const CountKernel& kernel : kernels)
+      ASSERT_EQ(kernel.count(bytes, size), expected) << kernel.name << ", " << size << " bytes";
+  };
+  // Every length up to a few wide steps, with CRs at every third place and
+  // bytes that differ from CR by one bit.
+  for (size_t length = 0; length <= 70; ++length) {
+    for (size_t phase = 0; phase < 3; ++phase) {
+      SCOPED_TRACE(phase);
+      std::string block(length, '\x8d');
+      int32_t expected = 0;
+      for (size_t i = 0; i < length; ++i) {
+        if ((i + phase) % 3 == 0) {
+          block[i] = '\r';
+          ++expected;
+        } else if (i % 2 == 0) {
+          block[i] = '\x0c';
+        }
+      }
+      ASSERT_NO_FATAL_FAILURE(expectCount(block.data(), block.size(), expected));
+    }
+  }
+  // Nothing but CRs: byte lanes fill up to their limit of 255 hits, which
+  // the baseline reaches after 4080 bytes and AVX2 after 8160.
+  for (size_t length : {8159, 8160, 8161, 8192}) {
+    const std::string block(length, '\r');
+    ASSERT_NO_FATAL_FAILURE(expectCount(block.data(), block.size(), static_cast<int32_t>(length)));
+  }
+  // Mixed text from every start within a vector.
   std::mt19937 random(5);
   for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
     const std::string bytes = MixedBytes(random, random() % 20000);
-    int32_t expected = 0;
-    for (char c : bytes) expected += c == '\r';
     for (size_t from = 0; from < 33 && from <= bytes.size(); ++from) {
-      const int32_t skipped =
-          static_cast<int32_t>(std::count(bytes.begin(), bytes.begin() + from, '\r'));
-      const char* p = bytes.data() + from;
-      const size_t size = bytes.size() - from;
-      ASSERT_EQ(splitter::CountCarriageReturnsBaseline(p, size), expected - skipped) << round;
-      if (common::HasAvx2()) {
-        ASSERT_EQ(splitter::CountCarriageReturnsAvx2(p, size), expected - skipped) << round;
-      }
+      const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(from);
+      ASSERT_NO_FATAL_FAILURE(
+          expectCount(bytes.data() + from, bytes.size() - from,
+                      static_cast<int32_t>(std::count(start, bytes.end(), '\r'))));
     }
   }
 }
