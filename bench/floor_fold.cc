@@ -1,6 +1,7 @@
 // The floor of the fold: 256 KiB reads into one aligned buffer, an AVX2
-// compare-and-blend fold with the same table over each 32 bytes, written out
-// to a new file.
+// compare-and-blend fold with lowfold's own ranges over each 32 bytes,
+// written out to a new file. Only the table is shared: it is constant data,
+// so the floor's time stays its own.
 //
 // Usage: floor_fold IN OUT
 #include <fcntl.h>
@@ -11,20 +12,17 @@
 #include <cstdint>
 #include <cstdio>
 
+// By a path from here: the floors are built without the product's include path.
+#include "../converter/fold_ranges.h"
+
 namespace {
 
-struct Range {
-  uint8_t first, last;
-  char written;
-};
-
-// Everything of 80h and above not named here becomes "+".
-constexpr Range kRanges[] = {{0xB0, 0xB3, '|'}, {0xBA, 0xBA, '|'}, {0xC4, 0xC4, '-'},
-                             {0xCD, 0xCD, '='}, {0xDB, 0xDE, '|'}, {0xF0, 0xF0, '='}};
+using converter::FoldRange;
+using converter::kFoldRanges;
 
 __m256i Fold(__m256i v) {
   __m256i written = _mm256_set1_epi8('+');
-  for (const Range& r : kRanges) {
+  for (const FoldRange& r : kFoldRanges) {
     __m256i offset = _mm256_sub_epi8(v, _mm256_set1_epi8(static_cast<char>(r.first)));
     __m256i width = _mm256_set1_epi8(static_cast<char>(r.last - r.first));
     __m256i in = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, width), offset);
@@ -71,7 +69,7 @@ int main(int argc, char** argv) {
     for (; i < n; ++i) {
       if (static_cast<uint8_t>(buffer[i]) < 0x80) continue;
       char c = '+';
-      for (const Range& r : kRanges)
+      for (const FoldRange& r : kFoldRanges)
         if (static_cast<uint8_t>(buffer[i]) >= r.first && static_cast<uint8_t>(buffer[i]) <= r.last)
           c = r.written;
       buffer[i] = c;

@@ -2,6 +2,7 @@
 // with -mavx2), from the same ranges as the table.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -15,35 +16,40 @@ namespace {
 // The shapes by nibble lookups instead of a compare per range: a bit of
 // `high[hi]` and of `low[lo]` for each row of the table that writes
 // something other than "+", so that their AND names the row (0 for "+").
-// Rows: 1 = B0-B3 and BA "|", 2 = DB-DE "|", 4 = C4 "-", 8 = CD "=";
-// F0 "=" is the one row left over, for a compare of its own.
+// A row is a run of ranges in one high nibble with the same shape, as B0-B3
+// and BA "|"; the written table has room for four such bits, so the last
+// range (F0 "=") takes a compare of its own.
 struct NibbleTables {
   char high[16];
   char low[16];
   char written[16];  // by row
 };
 
+constexpr FoldRange kComparedRange = kFoldRanges[std::size(kFoldRanges) - 1];
+static_assert(kComparedRange.first == kComparedRange.last, "one byte, for one compare");
+
 constexpr NibbleTables MakeNibbleTables() {
   NibbleTables t{};
   for (char& c : t.written) c = '+';
-  auto row = [&t](char bit, int first, int last, char written) {
-    t.high[first >> 4] = static_cast<char>(t.high[first >> 4] | bit);
-    for (int byte = first; byte <= last; ++byte)
+  int bit = 0;
+  for (size_t r = 0; r + 1 < std::size(kFoldRanges); ++r) {
+    const FoldRange& range = kFoldRanges[r];
+    const int hi = range.first >> 4;
+    if (r == 0 || hi != kFoldRanges[r - 1].first >> 4 ||
+        range.written != kFoldRanges[r - 1].written)
+      bit = bit == 0 ? 1 : bit << 1;
+    t.high[hi] = static_cast<char>(t.high[hi] | bit);
+    for (int byte = range.first; byte <= range.last; ++byte)
       t.low[byte & 0x0F] = static_cast<char>(t.low[byte & 0x0F] | bit);
-    t.written[static_cast<int>(bit)] = written;
-  };
-  row(1, 0xB0, 0xB3, '|');
-  row(1, 0xBA, 0xBA, '|');
-  row(2, 0xDB, 0xDE, '|');
-  row(4, 0xC4, 0xC4, '-');
-  row(8, 0xCD, 0xCD, '=');
+    t.written[bit] = range.written;
+  }
   return t;
 }
 
 constexpr NibbleTables kNibbles = MakeNibbleTables();
 
 constexpr char FoldedByNibbles(int byte) {
-  if (byte == 0xF0) return '=';
+  if (byte == kComparedRange.first) return kComparedRange.written;
   return kNibbles.written[kNibbles.high[byte >> 4] & kNibbles.low[byte & 0x0F]];
 }
 
@@ -75,9 +81,10 @@ inline __m256i FoldVector(__m256i v, const Tables& t) {
   const __m256i lo = _mm256_and_si256(v, nibble);
   const __m256i row =
       _mm256_and_si256(_mm256_shuffle_epi8(t.high, hi), _mm256_shuffle_epi8(t.low, lo));
-  const __m256i identity = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xF0)));
-  const __m256i shape =
-      _mm256_blendv_epi8(_mm256_shuffle_epi8(t.written, row), _mm256_set1_epi8('='), identity);
+  const __m256i compared =
+      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(kComparedRange.first)));
+  const __m256i shape = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.written, row),
+                                           _mm256_set1_epi8(kComparedRange.written), compared);
   return _mm256_blendv_epi8(v, shape, v);  // by the high bit of each byte
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/process.h"
 #include "platform/screen.h"
@@ -35,10 +36,10 @@ uint8_t TakeByte(std::string_view& input) {
 }
 
 bool BottomRowBlank(int columns, int rows) {
-  for (int column = 0; column < columns; ++column)
-    if (platform::CellChar(rows - 1, column) != ' ' ||
-        platform::CellAttribute(rows - 1, column) != 0x07)
-      return false;
+  const std::vector<uint8_t>& cells = platform::ScreenCells();
+  const size_t start = static_cast<size_t>(rows - 1) * columns * 2;
+  for (size_t at = start; at < start + static_cast<size_t>(columns) * 2; at += 2)
+    if (cells[at] != ' ' || cells[at + 1] != 0x07) return false;
   return true;
 }
 

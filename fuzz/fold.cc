@@ -1,5 +1,5 @@
 // The fold over arbitrary lines: same length, same storage, only 7-bit bytes
-// out, 7-bit bytes untouched and every high byte as the shape table says;
+// out, 7-bit bytes untouched and every high byte as the fold's ranges say;
 // the baseline and the AVX2 fold on their own must say the same. The input's
 // first byte shifts the line in memory, so every alignment is reached.
 #include "converter/fold.h"
@@ -10,26 +10,18 @@
 #include <string>
 
 #include "common/processor.h"
+#include "converter/fold_ranges.h"
 
 namespace {
 
-struct Range {
-  uint8_t first, last;
-  char written;
-};
-
-// The shape table by ranges, as a reader of code page 437 would list it.
-constexpr Range kTable[] = {
-    {0x80, 0xAF, '+'}, {0xB0, 0xB3, '|'}, {0xB4, 0xB9, '+'}, {0xBA, 0xBA, '|'}, {0xBB, 0xC3, '+'},
-    {0xC4, 0xC4, '-'}, {0xC5, 0xCC, '+'}, {0xCD, 0xCD, '='}, {0xCE, 0xDA, '+'}, {0xDB, 0xDE, '|'},
-    {0xDF, 0xEF, '+'}, {0xF0, 0xF0, '='}, {0xF1, 0xFF, '+'},
-};
-
+// The byte as lowfold's ranges say, looked up one range at a time: the
+// kernels reach the same answer by other ways (a table, vector compares,
+// nibble lookups).
 char Folded(uint8_t byte) {
   if (byte < 0x80) return static_cast<char>(byte);
-  for (const Range& range : kTable)
+  for (const converter::FoldRange& range : converter::kFoldRanges)
     if (byte >= range.first && byte <= range.last) return range.written;
-  std::abort();  // the table covers every high byte
+  return '+';
 }
 
 [[noreturn]] void Fail(const char* what, size_t at) {

@@ -175,16 +175,6 @@ const std::vector<uint8_t>& ScreenCells() {
   return State().cells;
 }
 
-uint8_t CellChar(int row, int column) {
-  const ScreenState& s = State();
-  return s.cells[(static_cast<size_t>(row) * s.columns + column) * 2];
-}
-
-uint8_t CellAttribute(int row, int column) {
-  const ScreenState& s = State();
-  return s.cells[(static_cast<size_t>(row) * s.columns + column) * 2 + 1];
-}
-
 int TakeScrolledLines(int& bottom) {
   ScreenState& s = State();
   int lines = s.scrolledLines;

@@ -62,8 +62,6 @@ std::span<uint8_t> VideoMemory(uint16_t segment);
 
 // The visible page, for rendering and for tests.
 const std::vector<uint8_t>& ScreenCells();
-uint8_t CellChar(int row, int column);       // 0-based
-uint8_t CellAttribute(int row, int column);  // 0-based
 
 // Scrolls of rows 0..bottom done since the last call; the terminal mirror
 // replays them as real scrolls instead of redrawing the rows. -1 when scrolls

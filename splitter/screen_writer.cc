@@ -146,13 +146,6 @@ void PrintAt(std::string_view text, int row, int column, int attribute) {
   }
 }
 
-uint16_t DisplaySegment() {
-  return screenSegment;
-}
-uint16_t RetracePort() {
-  return retracePort;
-}
-
 void ResetDisplayDetection() {
   screenSegment = 0;
   retracePort = 0;

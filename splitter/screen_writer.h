@@ -17,11 +17,6 @@ void PrintAt(std::string_view text, int row, int column, int attribute);
 // Runs once per run; PrintAt calls it before its first write.
 void DetectDisplay();
 
-// What detection settled: B000h or B800h (0 before it ran), and 3DAh when
-// every cell write waits for the horizontal retrace (else 0).
-uint16_t DisplaySegment();
-uint16_t RetracePort();
-
 // Tests: forgets the detection, as at program start.
 void ResetDisplayDetection();
 

@@ -165,7 +165,7 @@ TEST_F(RedirectedConsoleTest, WritesBytesWithCrAndLfEachAsCrLf) {
   common::PrintLine();
   EXPECT_EQ(out_, "one\r\na\r\nb\r\nc\r\n\r\nd\xfe\t\r\n");
   EXPECT_EQ(common::CursorRow(), 25) << "redirected output leaves the cursor row alone";
-  EXPECT_EQ(platform::CellChar(23, 0), ' ') << "and the screen";
+  EXPECT_EQ(ScreenChar(23, 0), ' ') << "and the screen";
 }
 
 TEST_F(RedirectedConsoleTest, StreamColumnDecidesFreshLines) {

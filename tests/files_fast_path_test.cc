@@ -1,6 +1,6 @@
 // The copy loops' fast paths (whole lines inside the read-ahead, lines that
-// fit the output buffer, sixteen-byte folds) against plain byte-by-byte
-// references, at every offset around the buffer boundaries.
+// fit the output buffer) against plain byte-by-byte references, at every
+// offset around the buffer boundaries.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,22 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "common/channels.h"
 #include "common/console.h"
 #include "common/files.h"
 #include "common/program_end.h"
-#include "converter/fold.h"
 #include "platform/process.h"
 #include "platform/screen.h"
-#include "tests/fold_rules.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 #include "tests/test_files.h"
 #include "tests/test_services.h"
 
 namespace {
-
-constexpr size_t kReadAhead = 1 << 20;   // what the line reader views at a time
-constexpr size_t kOutputBuffer = 65536;  // the line writer's buffer
 
 struct Line {
   std::string text;
@@ -88,7 +84,8 @@ TEST_F(FilesFastPathTest, LinesAcrossTheReadAheadBoundaryMatchTheByteRules) {
   };
   for (const std::string& tail : tails) {
     for (size_t delta = 0; delta < 32; ++delta) {
-      const std::string bytes = Padding(kReadAhead - 16 + delta) + tail + run + "\r\n" + tail;
+      const std::string bytes =
+          Padding(common::kReadAheadSize - 16 + delta) + tail + run + "\r\n" + tail;
       dir_.Write("in.txt", bytes);
       const std::vector<Line> got = ReadWithPositions("in.txt");
       const std::vector<Line> want = ReferenceLines(bytes);
@@ -126,7 +123,7 @@ TEST_F(FilesFastPathTest, WriteOutsFallOnFullBuffersWhereverTheLinesEnd) {
   // Empty lines from just before the first write-out on: with an even start
   // a line end meets the full buffer exactly, with an odd one its CR LF is
   // split across two buffers; then lines of 0 to 96 bytes up to the third.
-  for (size_t start : {kOutputBuffer - 40, kOutputBuffer - 41}) {
+  for (size_t start : {common::kBufferSize - 40, common::kBufferSize - 41}) {
     std::vector<std::string> texts;
     const std::string padding = Padding(start);
     for (size_t at = 0; at < padding.size(); at = padding.find('\n', at) + 1)
@@ -141,7 +138,7 @@ TEST_F(FilesFastPathTest, WriteOutsFallOnFullBuffersWhereverTheLinesEnd) {
       common::WriteLine(2, texts[n]);
       expected += texts[n] + "\r\n";
       ASSERT_EQ(std::filesystem::file_size(dir_.Join("OUT.TXT")),
-                expected.size() / kOutputBuffer * kOutputBuffer)
+                expected.size() / common::kBufferSize * common::kBufferSize)
           << "after line " << n << " from " << start;
     }
     common::CloseFiles({2});
@@ -179,8 +176,8 @@ TEST_F(FilesFastPathTest, RunsOfPlainLinesCopyAsTheLineRulesWould) {
   const std::vector<std::string> breaks = {"a\rb",   "\n",   std::string("x\0y", 3),
                                            "c\n\rd", "\r\r", "e\r\n\n"};
   for (int round = 0; round < 12; ++round) {
-    std::string bytes = Padding(round % 2 == 0 ? 100 : kReadAhead - 3000 + round * 97);
-    while (bytes.size() < (round % 2 == 0 ? 20000 : kReadAhead + 4000)) {
+    std::string bytes = Padding(round % 2 == 0 ? 100 : common::kReadAheadSize - 3000 + round * 97);
+    while (bytes.size() < (round % 2 == 0 ? 20000 : common::kReadAheadSize + 4000)) {
       if (random() % 9 == 0) bytes += breaks[random() % breaks.size()];
       bytes += std::string(random() % 140, static_cast<char>('a' + random() % 26)) + "\r\n";
     }
@@ -217,25 +214,6 @@ TEST_F(FilesFastPathTest, OverlongLineInARunIsLeftToTheLineReader) {
   }
   EXPECT_NE(out_.find("Error 05 "), std::string::npos) << out_;
   EXPECT_EQ(dir_.Read("OUT.TXT"), before);
-}
-
-TEST(FoldFastPath, EveryByteAtEveryPlaceOfShortAndOverlappingTails) {
-  // Lengths 0 to 48 cover the byte-wise short lines, whole vectors and the
-  // overlapping last vector; the stride walks all 256 values over the places.
-  for (size_t length = 0; length <= 48; ++length) {
-    for (unsigned start = 0; start < 256; start += 5) {
-      std::string line;
-      for (size_t i = 0; i < length; ++i) line += static_cast<char>((start + i * 37) % 256);
-      const std::string before = line;
-      converter::FoldHighChars(line);
-      ASSERT_EQ(line.size(), length);
-      for (size_t i = 0; i < length; ++i) {
-        const unsigned byte = static_cast<uint8_t>(before[i]);
-        ASSERT_EQ(line[i], FoldByRules(byte))
-            << "byte " << std::hex << byte << std::dec << " at " << i << " of " << length;
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -343,11 +343,12 @@ TEST_F(FilesTest, OldContentsGoAtTheFirstWriteOutOrAtClose) {
   common::WriteLine(2, "new");
   EXPECT_EQ(dir_.Read("out.txt"), "OLD CONTENTS");  // still in the buffer
   std::string line(1000, 'z');
-  for (int i = 0; i < 70; ++i) common::WriteLine(2, line);
-  EXPECT_EQ(dir_.Read("out.txt").size(), 65536u);  // one full buffer written out
+  const size_t lines = common::kBufferSize / 1002 + 5;  // a few past one full buffer
+  for (size_t i = 0; i < lines; ++i) common::WriteLine(2, line);
+  EXPECT_EQ(dir_.Read("out.txt").size(), common::kBufferSize);  // one full buffer written out
   EXPECT_EQ(dir_.Read("out.txt").substr(0, 6), "new\r\nz");
   common::CloseFiles({2});
-  EXPECT_EQ(dir_.Read("out.txt").size(), 5u + 70 * 1002);
+  EXPECT_EQ(dir_.Read("out.txt").size(), 5 + lines * 1002);
   EXPECT_EQ(dir_.List(), std::vector<std::string>{"out.txt"});
 }
 

@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
+#include "tests/test_screen.h"
 
 namespace {
 
@@ -127,10 +128,7 @@ TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
   common::SetModuleName("SEGMIT  ");
   common::Print("Counting lines in X - please stand by . . . ");
   EXPECT_EQ(ExitCodeOf([] { common::FatalError(53, common::FailedOp::kOpen, 1); }), 255);
-  std::string row6;
-  for (int c = 0; c < 80; ++c) row6 += char(platform::CellChar(5, c));
-  EXPECT_EQ(row6.substr(0, row6.find_last_not_of(' ') + 1),
-            "Error 53 occurred in module SEGMIT   at address 0010:0001");
+  EXPECT_EQ(ScreenRowText(6), "Error 53 occurred in module SEGMIT   at address 0010:0001");
   EXPECT_EQ(common::CursorRow(), 7);
   EXPECT_EQ(out_, "");
   EXPECT_EQ(err_, std::string("segmit: error 53 (file not found) at 0010:0001") + kHostLineEnd);

@@ -95,30 +95,4 @@ TEST_F(LineCounterTest, TellsAnUnendedLastLine) {
   }
 }
 
-TEST(CountCarriageReturnsTest, MatchesAPlainCountAtEveryOffset) {
-  // Every length up to a few wide steps, with CRs at every other place and
-  // bytes that differ from CR by one bit.
-  for (size_t length = 0; length <= 70; ++length) {
-    for (size_t phase = 0; phase < 3; ++phase) {
-      std::string block(length, '\x8d');
-      int32_t expected = 0;
-      for (size_t i = 0; i < length; ++i) {
-        if ((i + phase) % 3 == 0) {
-          block[i] = '\r';
-          ++expected;
-        } else if (i % 2 == 0) {
-          block[i] = '\x0c';
-        }
-      }
-      EXPECT_EQ(splitter::CountCarriageReturns(block), expected) << length << " " << phase;
-    }
-  }
-  // Nothing but CRs: byte lanes fill up to their limit of 255 hits.
-  for (size_t length : {8159, 8160, 8161, 8192}) {
-    EXPECT_EQ(splitter::CountCarriageReturns(std::string(length, '\r')),
-              static_cast<int32_t>(length))
-        << length;
-  }
-}
-
 }  // namespace

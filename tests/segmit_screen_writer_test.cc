@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "splitter/screen_writer.h"
+#include "tests/test_screen.h"
 
 namespace {
 
@@ -32,25 +33,42 @@ class SegmitScreenWriterTest : public ::testing::Test {
   std::string captured_;
 };
 
+// What the machine saw of a write of "Hi" at the top left: the text on the
+// page shown, and each cell timed by the horizontal retrace. The colour
+// card's retrace bit flips with every read of its status port here, so a
+// timed write ends on a read that found it set; an untimed one leaves the
+// port unread.
+struct Seen {
+  bool shown;
+  bool waited;
+};
+Seen WriteHi() {
+  while (platform::ReadPort(0x3DA) & 1) {
+  }
+  splitter::PrintAt("Hi", 1, 1, 7);
+  const bool waited = (platform::ReadPort(0x3DA) & 1) == 0;
+  return {ScreenChar(0, 0) == 'H' && ScreenChar(0, 1) == 'i', waited};
+}
+
 TEST_F(SegmitScreenWriterTest, DetectsEveryAdapter) {
+  // Text on any segment but the one the profile shows goes unseen. The
+  // first write detects: nothing is known before it.
   struct Case {
     Adapter adapter;
     uint16_t segment;
-    uint16_t retracePort;
+    bool waits;
   } cases[] = {
-      {Adapter::kMda, 0xB000, 0},     {Adapter::kHercules, 0xB000, 0},
-      {Adapter::kCga, 0xB800, 0x3DA}, {Adapter::kEgaColor, 0xB800, 0},
-      {Adapter::kEgaMono, 0xB000, 0}, {Adapter::kVga, 0xB800, 0},
+      {Adapter::kMda, 0xB000, false},     {Adapter::kHercules, 0xB000, false},
+      {Adapter::kCga, 0xB800, true},      {Adapter::kEgaColor, 0xB800, false},
+      {Adapter::kEgaMono, 0xB000, false}, {Adapter::kVga, 0xB800, false},
   };
   for (const Case& c : cases) {
-    Start(c.adapter);
-    EXPECT_EQ(splitter::DisplaySegment(), 0) << "nothing is known before detection";
-    splitter::DetectDisplay();
-    EXPECT_EQ(splitter::DisplaySegment(), c.segment) << static_cast<int>(c.adapter);
-    EXPECT_EQ(splitter::RetracePort(), c.retracePort) << static_cast<int>(c.adapter);
-    // The text lands on the page that is shown, whatever the adapter.
-    splitter::PrintAt("Hi", 1, 1, 7);
-    EXPECT_EQ(platform::CellChar(0, 0), 'H') << static_cast<int>(c.adapter);
+    platform::AdapterProfile profile = platform::ProfileFor(c.adapter);
+    profile.screenSegment = c.segment;
+    StartWith(profile);
+    const Seen seen = WriteHi();
+    EXPECT_TRUE(seen.shown) << static_cast<int>(c.adapter);
+    EXPECT_EQ(seen.waited, c.waits) << static_cast<int>(c.adapter);
   }
 }
 
@@ -69,29 +87,32 @@ TEST_F(SegmitScreenWriterTest, DetectionFollowsTheLessCommonBranches) {
     const char* what;
     platform::AdapterProfile profile;
     uint16_t segment;
-    uint16_t retracePort;
+    bool waits;
   } cases[] = {
-      {"digital display", digital, 0xB800, 0},
-      {"EGA beside CGA", egaBesideCga, 0xB800, 0x3DA},
+      {"digital display", digital, 0xB800, false},
+      {"EGA beside CGA", egaBesideCga, 0xB800, true},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
+    c.profile.screenSegment = c.segment;
     StartWith(c.profile);
     splitter::DetectDisplay();
-    EXPECT_EQ(splitter::DisplaySegment(), c.segment) << c.what;
-    EXPECT_EQ(splitter::RetracePort(), c.retracePort) << c.what;
+    const Seen seen = WriteHi();
+    EXPECT_TRUE(seen.shown) << c.what;
+    EXPECT_EQ(seen.waited, c.waits) << c.what;
   }
 }
 
 TEST_F(SegmitScreenWriterTest, DetectsOncePerRun) {
   Start(Adapter::kMda);
-  splitter::PrintAt("x", 1, 1, 7);
-  ASSERT_EQ(splitter::DisplaySegment(), 0xB000);
-  // The machine does not change adapters under a running program.
+  ASSERT_TRUE(WriteHi().shown);
+  // The machine does not change adapters under a running program: the
+  // text still goes to B000h, which the colour card does not show, untimed.
   platform::ResetScreen(80, 25, 0, 0, platform::ProfileFor(Adapter::kCga));
   splitter::DetectDisplay();
-  splitter::PrintAt("y", 1, 1, 7);
-  EXPECT_EQ(splitter::DisplaySegment(), 0xB000);
-  EXPECT_EQ(splitter::RetracePort(), 0);
+  const Seen seen = WriteHi();
+  EXPECT_FALSE(seen.shown);
+  EXPECT_FALSE(seen.waited);
+  EXPECT_EQ(platform::VideoMemory(0xB000)[0], 'H');
 }
 
 TEST_F(SegmitScreenWriterTest, WritesCellsAtRowAndColumn) {
@@ -115,13 +136,13 @@ TEST_F(SegmitScreenWriterTest, AttributeMinusOneKeepsTheColours) {
   splitter::PrintAt("abc", 3, 5, 0x4F);
   splitter::PrintAt("xyz", 3, 5, -1);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(platform::CellChar(2, 4 + i), "xyz"[i]);
-    EXPECT_EQ(platform::CellAttribute(2, 4 + i), 0x4F);
+    EXPECT_EQ(ScreenChar(2, 4 + i), "xyz"[i]);
+    EXPECT_EQ(ScreenAttribute(2, 4 + i), 0x4F);
   }
   // Only the low byte counts.
   splitter::PrintAt("q", 3, 5, 0x12FF);
-  EXPECT_EQ(platform::CellChar(2, 4), 'q');
-  EXPECT_EQ(platform::CellAttribute(2, 4), 0x4F);
+  EXPECT_EQ(ScreenChar(2, 4), 'q');
+  EXPECT_EQ(ScreenAttribute(2, 4), 0x4F);
 }
 
 TEST_F(SegmitScreenWriterTest, EmptyTextChangesNothing) {
@@ -133,10 +154,10 @@ TEST_F(SegmitScreenWriterTest, EmptyTextChangesNothing) {
 TEST_F(SegmitScreenWriterTest, LongTextContinuesOnTheNextRow) {
   Start(Adapter::kVga, 40, 10);
   splitter::PrintAt("abcdef", 2, 38, 7);
-  EXPECT_EQ(platform::CellChar(1, 37), 'a');
-  EXPECT_EQ(platform::CellChar(1, 39), 'c');
-  EXPECT_EQ(platform::CellChar(2, 0), 'd');
-  EXPECT_EQ(platform::CellChar(2, 2), 'f');
+  EXPECT_EQ(ScreenChar(1, 37), 'a');
+  EXPECT_EQ(ScreenChar(1, 39), 'c');
+  EXPECT_EQ(ScreenChar(2, 0), 'd');
+  EXPECT_EQ(ScreenChar(2, 2), 'f');
 }
 
 TEST_F(SegmitScreenWriterTest, ClipsAtTheEdgesOfTheBuffer) {
@@ -147,13 +168,13 @@ TEST_F(SegmitScreenWriterTest, ClipsAtTheEdgesOfTheBuffer) {
     // reports that.
     ASSERT_EQ(memory.size(), 80u * 25 * 2);
     splitter::PrintAt("123456", 25, 78, 0x1F);
-    EXPECT_EQ(platform::CellChar(24, 77), '1');
-    EXPECT_EQ(platform::CellChar(24, 79), '3');
-    EXPECT_EQ(platform::CellAttribute(24, 79), 0x1F);
+    EXPECT_EQ(ScreenChar(24, 77), '1');
+    EXPECT_EQ(ScreenChar(24, 79), '3');
+    EXPECT_EQ(ScreenAttribute(24, 79), 0x1F);
     // Above the first row: only the cells that fall inside land.
     splitter::PrintAt("xyz", 0, 79, 7);
-    EXPECT_EQ(platform::CellChar(0, 0), 'z');
-    EXPECT_EQ(platform::CellChar(0, 1), ' ');
+    EXPECT_EQ(ScreenChar(0, 0), 'z');
+    EXPECT_EQ(ScreenChar(0, 1), ' ');
     auto before = Cells();
     splitter::PrintAt("gone", 30, 1, 7);
     splitter::PrintAt("gone", -3, 1, 7);
@@ -174,8 +195,8 @@ TEST_F(SegmitScreenWriterTest, LeavesTheCursorAndConsoleAlone) {
   EXPECT_EQ(common::CursorRow(), consoleRow);
   // Console output goes on right where it stood.
   common::Print("!");
-  EXPECT_EQ(platform::CellChar(consoleRow - 1, 14), '!');
-  EXPECT_EQ(platform::CellChar(consoleRow - 1, 15), 'F');
+  EXPECT_EQ(ScreenChar(consoleRow - 1, 14), '!');
+  EXPECT_EQ(ScreenChar(consoleRow - 1, 15), 'F');
 }
 
 }  // namespace

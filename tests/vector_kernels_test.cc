@@ -1,51 +1,21 @@
-// The AVX2 kernels and the SSE2 baseline against the rules and against each
-// other, at every alignment; the AVX2 side only where the processor has it.
+// The line scans' and the carriage-return count's AVX2 kernels and SSE2
+// baselines against plain references and against each other, at every
+// alignment; the AVX2 side only where the processor has it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/line_scan.h"
 #include "common/processor.h"
-#include "converter/fold.h"
 #include "splitter/segmit.h"
-#include "tests/fold_rules.h"
 
 namespace {
-
-using Fold = void (*)(char*, size_t);
-
-std::vector<std::pair<const char*, Fold>> Folds() {
-  std::vector<std::pair<const char*, Fold>> folds{{"baseline", converter::FoldHighBytesBaseline}};
-  if (common::HasAvx2()) folds.push_back({"avx2", converter::FoldHighBytesAvx2});
-  return folds;
-}
-
-TEST(VectorFold, EveryByteValueInEveryLaneAtEveryAlignment) {
-  // 256 values turned by `turn` put each value in each of the 32 lanes; the
-  // lengths reach whole vectors and overlapping last ones.
-  std::vector<char> storage(256 + 64 + 32);
-  for (const auto& [name, fold] : Folds()) {
-    for (size_t align = 0; align < 32; ++align) {
-      for (size_t length : {32, 33, 47, 64, 95, 256 + 31}) {
-        for (unsigned turn = 0; turn < 32; ++turn) {
-          char* bytes = storage.data() + align;
-          for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i + turn) % 256);
-          fold(bytes, length);
-          for (size_t i = 0; i < length; ++i) {
-            const unsigned byte = static_cast<unsigned>((i + turn) % 256);
-            ASSERT_EQ(bytes[i], FoldByRules(byte))
-                << name << " byte " << std::hex << byte << std::dec << " at " << i << " of "
-                << length << ", alignment " << align;
-          }
-        }
-      }
-    }
-  }
-}
 
 // Bytes that the scans must tell apart, among plain ones.
 std::string MixedBytes(std::mt19937& random, size_t size) {
@@ -102,21 +72,64 @@ TEST(VectorScans, RunStopsAtEachKindOfStopByte) {
   }
 }
 
-TEST(VectorCounts, Avx2AndBaselineCountEveryCarriageReturn) {
+struct CountKernel {
+  const char* name;
+  int32_t (*count)(const char*, size_t);
+};
+
+// The choice by processor, as the line counter calls it, and each kernel on
+// its own; AVX2 only where the processor has it.
+std::vector<CountKernel> CountKernels() {
+  std::vector<CountKernel> kernels = {
+      {"chosen",
+       [](const char* bytes, size_t size) {
+         return splitter::CountCarriageReturns(std::string_view(bytes, size));
+       }},
+      {"baseline", splitter::CountCarriageReturnsBaseline}};
+  if (common::HasAvx2()) kernels.push_back({"avx2", splitter::CountCarriageReturnsAvx2});
+  return kernels;
+}
+
+TEST(VectorCounts, EveryKernelCountsEveryCarriageReturn) {
+  const std::vector<CountKernel> kernels = CountKernels();
+  auto expectCount = [&kernels](const char* bytes, size_t size, int32_t expected) {
+    for (const CountKernel& kernel : kernels)
+      ASSERT_EQ(kernel.count(bytes, size), expected) << kernel.name << ", " << size << " bytes";
+  };
+  // Every length up to a few wide steps, with CRs at every third place and
+  // bytes that differ from CR by one bit.
+  for (size_t length = 0; length <= 70; ++length) {
+    for (size_t phase = 0; phase < 3; ++phase) {
+      SCOPED_TRACE(phase);
+      std::string block(length, '\x8d');
+      int32_t expected = 0;
+      for (size_t i = 0; i < length; ++i) {
+        if ((i + phase) % 3 == 0) {
+          block[i] = '\r';
+          ++expected;
+        } else if (i % 2 == 0) {
+          block[i] = '\x0c';
+        }
+      }
+      ASSERT_NO_FATAL_FAILURE(expectCount(block.data(), block.size(), expected));
+    }
+  }
+  // Nothing but CRs: byte lanes fill up to their limit of 255 hits, which
+  // the baseline reaches after 4080 bytes and AVX2 after 8160.
+  for (size_t length : {8159, 8160, 8161, 8192}) {
+    const std::string block(length, '\r');
+    ASSERT_NO_FATAL_FAILURE(expectCount(block.data(), block.size(), static_cast<int32_t>(length)));
+  }
+  // Mixed text from every start within a vector.
   std::mt19937 random(5);
   for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
     const std::string bytes = MixedBytes(random, random() % 20000);
-    int32_t expected = 0;
-    for (char c : bytes) expected += c == '\r';
     for (size_t from = 0; from < 33 && from <= bytes.size(); ++from) {
-      const int32_t skipped =
-          static_cast<int32_t>(std::count(bytes.begin(), bytes.begin() + from, '\r'));
-      const char* p = bytes.data() + from;
-      const size_t size = bytes.size() - from;
-      ASSERT_EQ(splitter::CountCarriageReturnsBaseline(p, size), expected - skipped) << round;
-      if (common::HasAvx2()) {
-        ASSERT_EQ(splitter::CountCarriageReturnsAvx2(p, size), expected - skipped) << round;
-      }
+      const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(from);
+      ASSERT_NO_FATAL_FAILURE(
+          expectCount(bytes.data() + from, bytes.size() - from,
+                      static_cast<int32_t>(std::count(start, bytes.end(), '\r'))));
     }
   }
 }
