@@ -17,9 +17,18 @@ constexpr char UpperCaseAscii(char c) {
 constexpr int32_t kMaxTextLength = 32767;
 
 // The command tail: leading blanks skipped, a-z upper-cased, trailing blanks
-// kept. CommandTailFrom applies those rules to a raw tail.
+// kept. CommandTailFrom applies those rules to a raw tail. A character of
+// the command line that code page 437 lacks can be in no name: the tail
+// services end the program with error 64 at once.
 std::string CommandTail();
 std::string CommandTailFrom(std::string_view rawTail);
+// The same with letter case kept: the file services find a name in the
+// case typed.
+std::string CommandTailAsTyped();
+std::string CommandTailAsTypedFrom(std::string_view rawTail);
+
+// a to z become A to Z.
+std::string UpperCased(std::string_view text);
 
 // What a user asks of a Unix program with --help, -h or --version as the
 // whole command line, blanks around it aside; any other tail is a file name

@@ -65,25 +65,26 @@ void RefuseTakenNames(const std::vector<std::string>& partNames) {
 }  // namespace
 
 void RunSegmit() {
-  std::string fileName;
+  std::string typedName;  // the file services find the input in the case typed
   int16_t parts = 0;
   common::InfoRequest info = common::AskedForInfo();
   if (info == common::InfoRequest::kVersion) {
     common::PrintLine("segmit (segmit-lowfold) " TEXTUTIL_VERSION);
     common::EndProgram();
   }
-  ParseCommandLine(fileName, parts);
-  if (fileName.empty() || info == common::InfoRequest::kUsage) {
+  ParseCommandLine(typedName, parts);
+  if (typedName.empty() || info == common::InfoRequest::kUsage) {
     PrintUsage();
     common::EndProgram();
   }
-  if (!common::FileExists(fileName)) {
+  const std::string fileName = common::UpperCased(typedName);
+  if (!common::FileExists(typedName)) {
     common::PrintLine(fileName + " not found!");
     common::EndProgram();
   }
   common::Print("Counting lines in " + fileName + " - please stand by . . . ");
   bool unendedLine = false;
-  int32_t totalLines = CountLines(fileName, unendedLine);
+  int32_t totalLines = CountLines(typedName, unendedLine);
   if (totalLines == 0) {
     common::PrintLine(fileName + " is empty!");
     common::EndProgram();
@@ -92,7 +93,7 @@ void RunSegmit() {
   std::vector<std::string> partNames;
   MakePartNames(partNames, parts, fileName);
   RefuseTakenNames(partNames);
-  CopyParts(fileName, partNames, totalLines);
+  CopyParts(fileName, typedName, partNames, totalLines);
   common::EndProgram();
 }
 
