@@ -12,6 +12,7 @@
 #include "common/file_names.h"
 #include "common/host_lookup.h"
 #include "common/line_io.h"
+#include "common/text.h"
 #include "platform/host_files.h"
 
 namespace common {
@@ -135,7 +136,9 @@ void CloseChannel(int channel) {
 
 void OpenFile(std::string_view name, int channel, FileMode mode) {
   constexpr FailedOp op = FailedOp::kOpen;
-  NoteFailedFile(mode == FileMode::kNewOutput ? "create" : "open", name);
+  // Named upper-cased, as the messages show a name typed in any case.
+  const std::string shownName = UpperCased(name);
+  NoteFailedFile(mode == FileMode::kNewOutput ? "create" : "open", shownName);
   if (channel < 1 || channel > kLastChannel || name.empty()) FatalError(52, op, Where(channel));
   DosPath path = NormaliseName(name);
   if (int number = CheckHostName(path)) FatalError(number, op, Where(channel));
@@ -157,7 +160,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   }
 
   auto record = std::make_unique<Channel>();
-  record->name = name;
+  record->name = shownName;
   record->mode = mode;
   record->handle = handle;
   record->device = status.device;

@@ -40,10 +40,6 @@ InfoRequest AskedForInfo() {
   return InfoRequestFrom(platform::RawCommandTail());
 }
 
-std::string CommandTail() {
-  return UpperCased(CommandTailAsTyped());
-}
-
 std::string CommandTailFrom(std::string_view rawTail) {
   return UpperCased(CommandTailAsTypedFrom(rawTail));
 }

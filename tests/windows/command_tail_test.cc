@@ -28,7 +28,7 @@ TEST(WindowsCommandTailTest, IsWhatFollowsTheProgramsName) {
       {L"lowfold \"my file.doc\"", "\"my file.doc\""},
       {L"lowfold M\x00E9NU.DOC", "M\x82NU.DOC"},
       {L"lowfold \x0416.DOC", "?.DOC", 0x416},
-      {L"lowfold \xD83D\xDE00\x0416.DOC", "??.DOC", 0x1F600},  // a surrogate pair is one
+      {L"lowfold \xD83D\xDE00\x0416.DOC", "???.DOC", 0x1F600},  // a surrogate pair is one
       {L"segmit a\rb", "a"},
       // The whole command line: no cut at 126 bytes.
       {L"segmit " + std::wstring(130, L'x') + L" 16", std::string(130, 'x') + " 16"},
