@@ -30,13 +30,11 @@ std::string CommandTail(int argc, char** argv, char32_t& lacking) {
   // Arguments in UTF-8 become the code page 437 characters they spell, as
   // Windows' UTF-16 command line does; one that is no UTF-8 is taken as it is.
   lacking = 0;
-  std::vector<std::string> arguments(argv, argv + argc);
+  std::vector<std::string> arguments(argv, argv + argc);  // argv[0] is no part of the tail
   std::vector<char*> list;
   for (int i = 0; i < argc; ++i) {
-    std::string bytes;
     char32_t missing = 0;
-    if (i > 0 && !Cp437FromUtf8(arguments[i], bytes, missing) && lacking == 0) lacking = missing;
-    if (i > 0) arguments[i].swap(bytes);
+    if (i > 0 && !Cp437FromUtf8(argv[i], arguments[i], missing) && lacking == 0) lacking = missing;
     list.push_back(arguments[i].data());
   }
   return JoinArguments(argc, list.data());
