@@ -32,7 +32,7 @@ using Buffer = std::unique_ptr<char[], FreeBuffer>;
 Buffer NewBuffer(size_t size);
 
 struct Channel {
-  std::string name;  // as the program gave it, for the report's line on standard error
+  std::string name;  // upper-cased, for the report's line on standard error
   FileMode mode = FileMode::kLineInput;
   int handle = -1;
   uint64_t device = 0;  // the host file's identity, to refuse a second opening

@@ -55,7 +55,7 @@ int OpenNumber(int error, FileMode mode) {
   if (error == EMFILE || error == ENFILE) return 67;
   if (IsSharingViolation(error)) return 70;
   if (error == EACCES || error == EPERM || error == EISDIR) return 75;
-  if (error == ENOENT || mode == FileMode::kLineInput) return 53;
+  if (error == ENOENT || mode == FileMode::kLineInput || mode == FileMode::kBlockInput) return 53;
   return 75;
 }
 

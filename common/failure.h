@@ -13,6 +13,7 @@ namespace common {
 enum class FailedOp : uint16_t {
   kConsoleOutput = 0x0001,
   kInternal = 0x0002,
+  kCommandTail = 0x0003,
   kOpen = 0x0010,
   kReadLine = 0x0011,
   kWriteLine = 0x0012,
@@ -41,5 +42,8 @@ enum class FailedOp : uint16_t {
 // without the heap, which may be what ran out; a longer name is cut.
 void NoteHostError(int hostError, int errorNumber);
 void NoteFailedFile(std::string_view doing, std::string_view name);
+// The same for a failure the host did not report: `words` (a literal) stand
+// where the host's would.
+void NoteCauseWords(const char* words, int errorNumber);
 
 }  // namespace common

@@ -84,6 +84,7 @@ DosPath NormaliseName(std::string_view name) {
     name.remove_prefix(2);
   }
   path.fromRoot = !name.empty() && IsSeparator(name[0]);
+  path.fromServer = path.drive == 0 && name.size() >= 2 && path.fromRoot && IsSeparator(name[1]);
   if (path.fromRoot) name.remove_prefix(1);
   path.allFiles = name.empty() || IsSeparator(name.back());
   if (!name.empty() && path.allFiles) name.remove_suffix(1);
@@ -100,6 +101,7 @@ DosPath NormaliseName(std::string_view name) {
     if (part == "..") {
       if (!path.components.empty()) {
         path.components.pop_back();
+        path.typed.pop_back();
       } else if (path.fromRoot) {
         path.error = 64;  // above the root
         return path;
@@ -113,6 +115,7 @@ DosPath NormaliseName(std::string_view name) {
       return path;
     }
     path.components.push_back(shaped);
+    path.typed.emplace_back(part);
   }
 
   std::string joined;
@@ -162,6 +165,14 @@ std::string_view DropTrailingDots(std::string_view name) {
 size_t FindExtensionDot(std::string_view name) {
   const size_t separator = name.find_last_of("\\/:");
   return name.find('.', separator == std::string_view::npos ? 0 : separator + 1);
+}
+
+std::string MadeFileName(std::string_view name) {
+  const size_t separator = name.find_last_of("\\/:");
+  const size_t start = separator == std::string_view::npos ? 0 : separator + 1;
+  std::string shaped;
+  if (!ShapeComponent(name.substr(start), shaped)) return std::string(name);
+  return std::string(name.substr(0, start)) + shaped;
 }
 
 }  // namespace common

@@ -22,8 +22,10 @@ struct DosPath {
   int error = 0;                        // 0 or 64 (bad name)
   char drive = 0;                       // upper case, as typed before ":"; 0 for none
   bool fromRoot = false;                // started with "\" or "/" after the drive
+  bool fromServer = false;              // began with two separators and no drive
   int climb = 0;                        // relative names only
   std::vector<std::string> components;  // upper case, shaped to 8 + 3
+  std::vector<std::string> typed;       // the same components as typed, for the lookup
   bool allFiles = false;                // empty, or ends in a separator: every file there
   bool wildcard = false;                // "*" or "?" in some component
   std::string text;                     // "D:\DIR\NAME.EXT", or "C:..\NAME.EXT" when relative
@@ -51,6 +53,12 @@ std::string_view DropTrailingDots(std::string_view name);
 // its first ".", or npos. A dot in a directory name never counts, so names
 // derived from it stay beside the file.
 size_t FindExtensionDot(std::string_view name);
+
+// The name of a file made under `name`: its last component in the 8 + 3
+// upper-case form the file gets ("SUB/ORDERFORM1.TXT" makes
+// SUB/ORDERFOR.TXT), the rest as given. A last component without a DOS
+// form stays as it is, for the file services to refuse.
+std::string MadeFileName(std::string_view name);
 
 // The DOS form of a host entry's name; false when it has none (it is then
 // invisible, like a hidden file).

@@ -12,6 +12,7 @@
 #include "common/file_names.h"
 #include "common/host_lookup.h"
 #include "common/line_io.h"
+#include "common/text.h"
 #include "platform/host_files.h"
 
 namespace common {
@@ -44,9 +45,11 @@ int CreateEmpty(const std::string& hostPath, FileMode mode) {
   return 0;
 }
 
-int OpenForLineInput(const std::string& hostPath, int& handle) {
+// Inputs are only read: no write access that watchers of the file would
+// take for a change, and a file that has gone is not made again.
+int OpenForReading(const std::string& hostPath, FileMode mode, int& handle) {
   int error = Host().Open(hostPath, HostAccess::kRead, handle);
-  return error != 0 ? OpenErrorNumber(error, FileMode::kLineInput) : 0;
+  return error != 0 ? OpenErrorNumber(error, mode) : 0;
 }
 
 int OpenForOutput(const std::string& hostPath, int& handle) {
@@ -90,7 +93,8 @@ int OpenForBlock(const std::string& hostPath, int& handle) {
 int OpenHostFile(const HostFile& file, FileMode mode, int& handle) {
   switch (mode) {
     case FileMode::kLineInput:
-      return OpenForLineInput(file.path, handle);
+    case FileMode::kBlockInput:
+      return OpenForReading(file.path, mode, handle);
     case FileMode::kOutput:
       return OpenForOutput(file.path, handle);
     case FileMode::kNewOutput:
@@ -99,6 +103,16 @@ int OpenHostFile(const HostFile& file, FileMode mode, int& handle) {
       break;
   }
   return OpenForBlock(file.path, handle);
+}
+
+// An existing file is found by its name as typed; a file to be made goes
+// under its 8 + 3 name, which a new output may not find taken.
+int FindFile(const DosPath& path, FileMode mode, HostFile& file) {
+  if (mode == FileMode::kNewOutput) return FindMadeFile(path, file);
+  int number = FindHostFile(path, file);
+  if (number == 0 && !file.found && (mode == FileMode::kOutput || mode == FileMode::kBlock))
+    number = FindMadeFile(path, file);
+  return number;
 }
 
 // The name as the exists test and the collision checks see it; false when
@@ -123,14 +137,16 @@ void CloseChannel(int channel) {
 
 void OpenFile(std::string_view name, int channel, FileMode mode) {
   constexpr FailedOp op = FailedOp::kOpen;
-  NoteFailedFile(mode == FileMode::kNewOutput ? "create" : "open", name);
+  // Named upper-cased, as the messages show a name typed in any case.
+  const std::string shownName = UpperCased(name);
+  NoteFailedFile(mode == FileMode::kNewOutput ? "create" : "open", shownName);
   if (channel < 1 || channel > kLastChannel || name.empty()) FatalError(52, op, Where(channel));
   DosPath path = NormaliseName(name);
   if (int number = CheckHostName(path)) FatalError(number, op, Where(channel));
   if (path.wildcard) FatalError(64, op, Where(channel));
   if (OpenChannel(channel) != nullptr) FatalError(55, op, Where(channel));
   HostFile file;
-  if (int number = FindHostFile(path, file)) FatalError(number, op, Where(channel));
+  if (int number = FindFile(path, mode, file)) FatalError(number, op, Where(channel));
   HostStatus status;
   if (mode != FileMode::kNewOutput && Host().Status(file.path, status) == 0) {
     if (status.isDirectory) FatalError(75, op, Where(channel));
@@ -145,7 +161,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   }
 
   auto record = std::make_unique<Channel>();
-  record->name = name;
+  record->name = shownName;
   record->mode = mode;
   record->handle = handle;
   record->device = status.device;
@@ -169,6 +185,7 @@ bool AtEnd(int channel) {
     case FileMode::kLineInput:
       return !HasLineByte(channel, file, op);
     case FileMode::kBlock:
+    case FileMode::kBlockInput:
       return file.blockAtEnd;
     case FileMode::kOutput:
     case FileMode::kNewOutput:
@@ -190,6 +207,7 @@ int32_t FilePosition(int channel) {
       next = file.start + static_cast<int64_t>(file.fill);
       break;
     case FileMode::kBlock:
+    case FileMode::kBlockInput:
       next = file.blockOffset;
       break;
   }
@@ -202,7 +220,7 @@ void SetFilePosition(int channel, int32_t position) {
   if (position <= 0) FailChannel(channel, 63, op);
   if (IsOutputMode(file.mode)) FailChannel(channel, 54, op);
   int64_t offset = position - 1;
-  if (file.mode == FileMode::kBlock) {
+  if (IsBlockMode(file.mode)) {
     file.blockOffset = offset;
     return;
   }
@@ -228,7 +246,7 @@ void ReadBlock(int channel, int32_t position, std::string& buffer) {
   constexpr FailedOp op = FailedOp::kReadBlock;
   Channel& file = UseChannel(channel, op);
   if (position <= 0) FailChannel(channel, 63, op);
-  if (file.mode != FileMode::kBlock) FailChannel(channel, 54, op);
+  if (!IsBlockMode(file.mode)) FailChannel(channel, 54, op);
   if (buffer.empty()) return;
   int64_t offset = position - 1;
   if (offset != file.hostOffset) {
@@ -255,7 +273,7 @@ std::string_view ViewBlock(int channel, int32_t position, int32_t most) {
   constexpr FailedOp op = FailedOp::kReadBlock;
   Channel& file = UseChannel(channel, op);
   if (position <= 0) FailChannel(channel, 63, op);
-  if (file.mode != FileMode::kBlock) FailChannel(channel, 54, op);
+  if (!IsBlockMode(file.mode)) FailChannel(channel, 54, op);
   if (most <= 0) return {};
   if (!file.buffer) file.buffer = NewBuffer(kReadAheadSize);
   const int64_t offset = position - 1;

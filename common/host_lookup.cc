@@ -13,15 +13,18 @@ namespace {
 using platform::Host;
 using platform::HostStatus;
 
+// A directory's entries: the host's names and, in the same order, their
+// code page 437 names ("" for one that has none and cannot be typed).
+struct Listing {
+  std::vector<std::string> hostNames;
+  std::vector<std::string> dosNames;
+};
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (UpperCaseAscii(a[i]) != UpperCaseAscii(b[i])) return false;
   return true;
-}
-
-void KeepFirstInByteOrder(const std::string& candidate, const std::string*& best) {
-  if (best == nullptr || candidate < *best) best = &candidate;
 }
 
 // Relative names stay relative to the host's working directory.
@@ -31,14 +34,19 @@ std::string JoinHost(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
+std::string JoinDosName(const std::string& directory, std::string_view dosName) {
+  return JoinHost(directory, platform::HostNameOf(dosName));
+}
+
 bool IsHostDirectory(const std::string& path) {
   HostStatus status;
   return Host().Status(path, status) == 0 && status.isDirectory;
 }
 
-bool IsHostRegularFile(const std::string& path) {
+// What the exists test sees: an ordinary file that is not hidden.
+bool IsVisibleFile(const std::string& path) {
   HostStatus status;
-  return Host().Status(path, status) == 0 && status.isRegular;
+  return Host().Status(path, status) == 0 && status.isRegular && !status.hidden;
 }
 
 int DepthOf(const std::string& hostDirectory) {
@@ -76,24 +84,49 @@ int StartDirectory(const DosPath& path, std::string& directory) {
 
 // A listing that fails for want of memory is no "not found": the run cannot
 // go on, and saying the file is missing would be a wrong answer.
-int ListDirectory(const std::string& directory, std::vector<std::string>& names) {
-  int error = Host().List(directory, names);
+int ListDirectory(const std::string& directory, Listing& listing) {
+  int error = Host().List(directory, listing.hostNames);
   if (error == ENOMEM) FatalError(7, FailedOp::kMemory);
-  return error;
+  if (error != 0) return error;
+  listing.dosNames.assign(listing.hostNames.size(), std::string());
+  for (size_t i = 0; i < listing.hostNames.size(); ++i)
+    if (!platform::DosNameOf(listing.hostNames[i], listing.dosNames[i]))
+      listing.dosNames[i].clear();
+  return 0;
 }
 
-// The host entry of one DOS component in a host directory, of any kind.
-bool FindEntry(const std::string& directory, const std::string& component, std::string& entry) {
-  if (HasWildcard(component)) return false;
-  entry = JoinHost(directory, component);
+// The host entry of one component as typed, of any kind.
+bool FindEntry(const std::string& directory, const std::string& typed, std::string& entry) {
+  if (HasWildcard(typed)) return false;
+  entry = JoinDosName(directory, typed);
   HostStatus status;
   if (Host().Status(entry, status) == 0) return true;  // the same name: no listing needed
   // A listing also finds what Status cannot: a dangling link, another case.
-  std::vector<std::string> names;
-  if (ListDirectory(directory, names) != 0) return false;
-  const std::string* pick = PickHostEntry(names, component);
-  if (pick == nullptr) return false;
-  entry = JoinHost(directory, *pick);
+  Listing listing;
+  if (ListDirectory(directory, listing) != 0) return false;
+  const size_t pick = PickHostEntry(listing.dosNames, typed);
+  if (pick == std::string::npos) return false;
+  entry = JoinHost(directory, listing.hostNames[pick]);
+  return true;
+}
+
+// The entry that takes a made file's 8 + 3 name: that name exactly, else
+// the first in byte order of those equal to it ignoring case. `entry` is
+// where the file goes when there is none.
+bool FindTakingEntry(const std::string& directory, const std::string& made, std::string& entry) {
+  entry = JoinDosName(directory, made);
+  HostStatus status;
+  if (Host().Status(entry, status) == 0) return true;
+  Listing listing;
+  if (ListDirectory(directory, listing) != 0) return false;
+  const std::string* taking = nullptr;
+  for (size_t i = 0; i < listing.hostNames.size(); ++i) {
+    if (EqualIgnoringCase(listing.dosNames[i], made) &&
+        (taking == nullptr || listing.hostNames[i] < *taking))
+      taking = &listing.hostNames[i];
+  }
+  if (taking == nullptr) return false;
+  entry = JoinHost(directory, *taking);
   return true;
 }
 
@@ -102,19 +135,19 @@ int FindDirectory(const DosPath& path, size_t count, std::string& directory) {
   if (int number = StartDirectory(path, directory)) return number;
   for (size_t i = 0; i < count; ++i) {
     std::string entry;
-    if (!FindEntry(directory, path.components[i], entry) || !IsHostDirectory(entry)) return 76;
+    if (!FindEntry(directory, path.typed[i], entry) || !IsHostDirectory(entry)) return 76;
     directory = entry;
   }
   return 0;
 }
 
 bool AnyFileMatches(const std::string& directory, std::string_view pattern) {
-  std::vector<std::string> names;
-  if (ListDirectory(directory, names) != 0) return false;
+  Listing listing;
+  if (ListDirectory(directory, listing) != 0) return false;
   std::string dosName;
-  for (const std::string& name : names) {
-    if (DosFormOfHostName(name, dosName) && MatchesPattern(pattern, dosName) &&
-        IsHostRegularFile(JoinHost(directory, name)))
+  for (size_t i = 0; i < listing.hostNames.size(); ++i) {
+    if (DosFormOfHostName(listing.dosNames[i], dosName) && MatchesPattern(pattern, dosName) &&
+        IsVisibleFile(JoinHost(directory, listing.hostNames[i])))
       return true;
   }
   return false;
@@ -147,6 +180,9 @@ int CheckHostName(const DosPath& path) {
   std::string root, current;
   if (Host().DriveFolders(path.drive, root, current) != 0) return 68;
   if (path.error != 0) return path.error;
+  // "\\SERVER\SHARE\NOTES.TXT" is another machine's file, never the folder
+  // SERVER on the current drive.
+  if (path.fromServer && platform::HostHasServerNames()) return 64;
   for (const std::string& component : path.components)
     if (Host().ReservedName(component)) return 64;
   return 0;
@@ -161,9 +197,18 @@ int FindHostFile(const DosPath& path, HostFile& file) {
   }
   std::string directory;
   if (int number = FindDirectory(path, count - 1, directory)) return number;
-  file.found = FindEntry(directory, path.components.back(), file.path);
-  // A file to be created gets the DOS name itself.
-  if (!file.found) file.path = JoinHost(directory, path.components.back());
+  file.found = FindEntry(directory, path.typed.back(), file.path);
+  if (!file.found) file.path = JoinDosName(directory, path.typed.back());
+  return 0;
+}
+
+int FindMadeFile(const DosPath& path, HostFile& file) {
+  size_t count = path.components.size();
+  if (path.allFiles || count == 0) return FindHostFile(path, file);
+  file.found = false;
+  std::string directory;
+  if (int number = FindDirectory(path, count - 1, directory)) return number;
+  file.found = FindTakingEntry(directory, path.components.back(), file.path);
   return 0;
 }
 
@@ -172,36 +217,27 @@ bool HostFileExists(const DosPath& path) {
   if (!path.allFiles && path.components.empty()) return false;  // "." and the like
   if (NamesManyFiles(path)) return AnyFileMatchesName(path);
   HostFile file;
-  return FindHostFile(path, file) == 0 && file.found && IsHostRegularFile(file.path);
+  return FindHostFile(path, file) == 0 && file.found && IsVisibleFile(file.path);
 }
 
 bool HostNameTaken(const DosPath& path) {
   RefuseClimbAboveRoot(path);
   if (NamesManyFiles(path) || path.components.empty()) return HostFileExists(path);
   HostFile file;
-  return FindHostFile(path, file) == 0 && file.found;
+  return FindMadeFile(path, file) == 0 && file.found;
 }
 
-const std::string* PickHostEntry(const std::vector<std::string>& hostNames,
-                                 std::string_view component) {
-  const std::string* sameCase = nullptr;
-  const std::string* anyCase = nullptr;
-  const std::string* shapedAlike = nullptr;
-  std::string dosName;
-  for (const std::string& host : hostNames) {
-    if (host == component) {
-      sameCase = &host;
-      break;
-    }
-    if (EqualIgnoringCase(host, component)) {
-      KeepFirstInByteOrder(host, anyCase);
-    } else if (anyCase == nullptr && DosFormOfHostName(host, dosName) && dosName == component) {
-      KeepFirstInByteOrder(host, shapedAlike);
+size_t PickHostEntry(const std::vector<std::string>& dosNames, std::string_view typed) {
+  size_t anyCase = std::string::npos;
+  int alike = 0;
+  for (size_t i = 0; i < dosNames.size(); ++i) {
+    if (dosNames[i] == typed) return i;
+    if (EqualIgnoringCase(dosNames[i], typed)) {
+      anyCase = i;
+      ++alike;
     }
   }
-  if (sameCase != nullptr) return sameCase;
-  if (anyCase != nullptr) return anyCase;
-  return shapedAlike;
+  return alike == 1 ? anyCase : std::string::npos;
 }
 
 }  // namespace common

@@ -1,9 +1,13 @@
 // The one way from a normalised DOS name to a host path, used alike by the
-// exists test, the opens and the creation of new files: each component is
-// the host entry of the same name, else one equal to it ignoring letter
-// case, else one whose own 8 + 3 form equals it.
+// exists test, the opens and the creation of new files. A name is found
+// component by component as typed: the host entry of exactly that name,
+// else the one entry equal to it ignoring letter case; an entry of another
+// name is never reached, whatever its 8 + 3 form. A file made under a name
+// gets its 8 + 3 upper-case form, which any entry equal to it ignoring case
+// already takes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,33 +17,41 @@
 namespace common {
 
 struct HostFile {
-  std::string path;    // the entry found, or where a new file gets the DOS name
+  std::string path;    // the entry found; else where the name leads on the host
   bool found = false;  // some entry holds the name: a file, a directory or a link
 };
 
 // The name's first fault on this host: 68 for a drive the host lacks, the
-// name's own error (64), or 64 when a component names one of the host's
-// devices. 0 for a name the file services may go on with.
+// name's own error (64), or 64 for a name of another machine's share or one
+// with a component that names one of the host's devices. 0 for a name the
+// file services may go on with.
 int CheckHostName(const DosPath& path);
 
-// The host file a name stands for: 0, or 64 (".." above the root), 68 (no
-// such drive) or 76 (a directory of the path is missing). Not for wildcard names.
+// The host file a name stands for, found as typed: 0, or 64 (".." above the
+// root), 68 (no such drive) or 76 (a directory of the path is missing). Not
+// for wildcard names.
 int FindHostFile(const DosPath& path, HostFile& file);
 
-// The exists test: an ordinary file (through links) answers the name or,
-// for a wildcard name or a directory name, matches it. ".." above the root
-// ends in the fatal report (64), as it does for an absolute name.
+// Where a file made under the name goes: under its 8 + 3 name in the
+// directory found as typed. Found when an entry equal to that name ignoring
+// case holds it. Errors as for FindHostFile.
+int FindMadeFile(const DosPath& path, HostFile& file);
+
+// The exists test: an ordinary file (through links), not hidden, answers
+// the name or, for a wildcard name or a directory name, matches it. ".."
+// above the root ends in the fatal report (64), as it does for an absolute
+// name.
 bool HostFileExists(const DosPath& path);
 
-// True when any directory entry holds the name: an ordinary file, but also
-// a directory or a symbolic link, dangling or not. A new file may not be
-// created under such a name. Names are refused as by HostFileExists.
+// True when the name is taken for a new file: a directory entry of any kind
+// (a file, hidden or not, a directory, a symbolic link, dangling or not)
+// holds its 8 + 3 name, in any case. Names are refused as by HostFileExists.
 bool HostNameTaken(const DosPath& path);
 
-// The host entry that a shaped DOS component names among `hostNames`; ties
-// go to the first in byte order. Entries without a valid DOS form are never
-// chosen. Returns nullptr when none fits.
-const std::string* PickHostEntry(const std::vector<std::string>& hostNames,
-                                 std::string_view component);
+// Of the entries' code page 437 names, the one that a component as typed
+// names: the entry of exactly that name, else the only one equal to it
+// ignoring letter case. npos when there is none, or two or more equal to it
+// ignoring case and none exactly.
+size_t PickHostEntry(const std::vector<std::string>& dosNames, std::string_view typed);
 
 }  // namespace common

@@ -31,6 +31,7 @@ void* reserve = nullptr;
 // file ("create NOTES.001"), kept in place like the report itself.
 struct HostCause {
   int hostError = 0;
+  const char* words = nullptr;  // in place of the host's, for a cause of the services' own
   int errorNumber = 0;
   char subject[160];
   size_t subjectLength = 0;
@@ -131,11 +132,12 @@ void AddProgramName(ReportText& line) {
 ReportText MakeErrorLine(int errorNumber, FailedOp op, uint16_t channel) {
   ReportText line;
   AddProgramName(line);
-  if (errorNumber >= 0 && cause.hostError != 0 && cause.errorNumber == errorNumber) {
+  if (errorNumber >= 0 && (cause.hostError != 0 || cause.words != nullptr) &&
+      cause.errorNumber == errorNumber) {
     line.Add(": cannot ");
     line.Add(std::string_view(cause.subject, cause.subjectLength));
     line.Add(": ");
-    line.Add(platform::HostErrorWords(cause.hostError));
+    line.Add(cause.words != nullptr ? cause.words : platform::HostErrorWords(cause.hostError));
     line.Add(" (error ");
     line.AddTwoDigits(errorNumber % 100);
     line.Add(" at ");
@@ -268,6 +270,13 @@ void RunOutOfMemory() {
 
 void NoteHostError(int hostError, int errorNumber) {
   cause.hostError = hostError;
+  cause.words = nullptr;
+  cause.errorNumber = errorNumber;
+}
+
+void NoteCauseWords(const char* words, int errorNumber) {
+  cause.hostError = 0;
+  cause.words = words;
   cause.errorNumber = errorNumber;
 }
 

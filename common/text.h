@@ -16,10 +16,18 @@ constexpr char UpperCaseAscii(char c) {
 // Largest text the services hold.
 constexpr int32_t kMaxTextLength = 32767;
 
-// The command tail: leading blanks skipped, a-z upper-cased, trailing blanks
-// kept. CommandTailFrom applies those rules to a raw tail.
-std::string CommandTail();
+// The command tail as typed: leading blanks skipped, trailing blanks kept,
+// letter case kept, since the file services find a name in the case typed
+// (messages show it upper-cased). A character of the command line that
+// code page 437 lacks can be in no name: the program ends with error 64 at
+// once. The ...From forms apply the rules to a raw tail; CommandTailFrom
+// upper-cases a to z as well.
+std::string CommandTailAsTyped();
+std::string CommandTailAsTypedFrom(std::string_view rawTail);
 std::string CommandTailFrom(std::string_view rawTail);
+
+// a to z become A to Z.
+std::string UpperCased(std::string_view text);
 
 // What a user asks of a Unix program with --help, -h or --version as the
 // whole command line, blanks around it aside, or of a Windows one with /?

@@ -90,8 +90,9 @@ void PrintReport(const std::string& inName, const std::string& outName) {
 std::string MakeOutName(std::string_view inName) {
   inName = common::DropTrailingDots(inName);
   const size_t dot = common::FindExtensionDot(inName);
-  if (dot == std::string_view::npos) return std::string(inName) + ".TXT";
-  return std::string(inName.substr(0, dot + 1)) + "TXT";
+  // Named as the file is made: ORDERFORM1.DOC gives ORDERFOR.TXT.
+  if (dot == std::string_view::npos) return common::MadeFileName(std::string(inName) + ".TXT");
+  return common::MadeFileName(std::string(inName.substr(0, dot + 1)) + "TXT");
 }
 
 void RunLowfold() {
@@ -104,12 +105,14 @@ void RunLowfold() {
     PrintHelp();
     common::EndProgram();
   }
-  const std::string inName = common::TrimRight(common::CommandTail());
-  if (inName.empty()) {
+  // Found in the case typed, shown upper-cased.
+  const std::string typedName = common::TrimRight(common::CommandTailAsTyped());
+  if (typedName.empty()) {
     PrintUsage(common::PrintLine);
     common::EndProgram();
   }
-  if (!common::FileExists(inName)) {
+  const std::string inName = common::UpperCased(typedName);
+  if (!common::FileExists(typedName)) {
     common::PrintLine("File not found!");
     common::PrintLine();
     common::EndRefusedRun();
@@ -119,7 +122,7 @@ void RunLowfold() {
     PrintAlreadyExists(outName);
     common::EndRefusedRun();
   }
-  common::OpenFile(inName, kInChannel, common::FileMode::kLineInput);
+  common::OpenFile(typedName, kInChannel, common::FileMode::kLineInput);
   common::OpenFile(outName, kOutChannel, common::FileMode::kNewOutput);
   common::PrintLine();
   common::PrintLine("Working - Please stand by . . .");

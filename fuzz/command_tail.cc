@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "platform/code_page.h"
 #include "platform/process.h"
 #include "splitter/segmit.h"
 
@@ -33,7 +34,7 @@ std::string_view SkipBlanks(std::string_view text) {
 }
 
 // The tail as a program sees it: arguments joined by blanks, ended at the
-// first CR, cut to the 126 bytes the tail area holds, leading blanks gone.
+// first CR, however long, leading blanks gone.
 std::string ExpectedTail(const std::vector<std::string>& args) {
   std::string joined;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -42,7 +43,6 @@ std::string ExpectedTail(const std::vector<std::string>& args) {
   }
   std::string_view raw = joined;
   raw = raw.substr(0, raw.find('\r'));
-  raw = raw.substr(0, 126);
   return UpperCase(SkipBlanks(raw));
 }
 
@@ -78,6 +78,19 @@ void CheckReadNumber(std::string_view text) {
   bool found = common::ReadNumber(text, value);
   if (found != expected.found) Fail("ReadNumber finds a number or not wrongly", text);
   if (found && value != expected.value) Fail("ReadNumber gives a wrong value", text);
+}
+
+// An argument in UTF-8 becomes its code page 437 characters, one byte
+// each, and goes back to the same UTF-8; anything else stays as it is.
+void CheckCodePage(std::string_view argument) {
+  std::string bytes;
+  char32_t lacking = 0;
+  const bool complete = platform::Cp437FromUtf8(argument, bytes, lacking);
+  if (complete != (lacking == 0)) Fail("a lacking character is not told", argument);
+  if (complete && bytes != argument && platform::Utf8FromCp437(bytes) != argument)
+    Fail("the code page 437 name does not go back to the argument", argument);
+  if (!complete && bytes.size() >= argument.size())
+    Fail("UTF-8 characters did not become one byte each", argument);
 }
 
 void CheckParseTail(const std::string& tail) {
@@ -116,7 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char*> argv;
   std::string program = "SEGMIT";
   argv.push_back(program.data());
-  for (std::string& arg : args) argv.push_back(arg.data());
+  for (std::string& arg : args) {
+    CheckCodePage(arg);
+    argv.push_back(arg.data());
+  }
   argv.push_back(nullptr);
   std::string tail = common::CommandTailFrom(
       platform::JoinArguments(static_cast<int>(args.size() + 1), argv.data()));

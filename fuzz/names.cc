@@ -84,6 +84,12 @@ void CheckAccepted(const common::DosPath& path, std::string_view name) {
   for (const std::string& component : path.components)
     if (!common::MatchesPattern(component, component))
       Fail("a component does not match itself", name);
+  // The lookup goes by the components as typed: each shapes to its own.
+  if (path.typed.size() != path.components.size()) Fail("typed and shaped components differ", name);
+  std::string shaped;
+  for (size_t i = 0; i < path.typed.size(); ++i)
+    if (!common::ShapeComponent(path.typed[i], shaped) || shaped != path.components[i])
+      Fail("a typed component does not shape to its own", name);
 }
 
 }  // namespace

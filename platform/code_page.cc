@@ -41,6 +41,51 @@ constexpr std::array<char, 95> MakePrintable() {
 }
 constexpr std::array<char, 95> kPrintable = MakePrintable();
 
+// One character of valid UTF-8 at the start of `text`: its code point and
+// length, or length 0 for a byte that starts none (an overlong form, a
+// surrogate and anything past U+10FFFF included).
+struct Utf8Char {
+  char32_t code = 0;
+  size_t length = 0;
+};
+
+Utf8Char DecodeUtf8(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || text.size() < length) return {};
+  char32_t code = lead & (0x3F >> (length - 1));
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {};
+    code = code << 6 | (byte(i) & 0x3F);
+  }
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+  return {code, length};
+}
+
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const size_t length = DecodeUtf8(text).length;
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+// The code page's byte for a character from 80h up; 0 when it has none.
+unsigned char HighByteOf(char32_t code) {
+  static const std::array<char32_t, 128> codes = [] {
+    std::array<char32_t, 128> table{};
+    for (size_t i = 0; i < table.size(); ++i) table[i] = DecodeUtf8(kHighGlyphs[i]).code;
+    return table;
+  }();
+  for (size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == code) return static_cast<unsigned char>(0x80 + i);
+  return 0;
+}
+
 }  // namespace
 
 std::string_view Cp437Glyph(uint8_t byte) {
@@ -68,6 +113,41 @@ std::string LineText(std::string_view bytes, Charset charset) {
     }
   }
   return text;
+}
+
+std::string Utf8FromCp437(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      text += c;
+    } else {
+      text += kHighGlyphs[byte - 0x80];
+    }
+  }
+  return text;
+}
+
+bool Cp437FromUtf8(std::string_view text, std::string& bytes, char32_t& lacking) {
+  lacking = 0;
+  if (!IsUtf8(text)) {
+    bytes.assign(text);
+    return true;
+  }
+  bytes.clear();
+  while (!text.empty()) {
+    const Utf8Char character = DecodeUtf8(text);
+    text.remove_prefix(character.length);
+    if (character.code < 0x80) {
+      bytes += static_cast<char>(character.code);
+      continue;
+    }
+    const unsigned char byte = HighByteOf(character.code);
+    if (byte == 0 && lacking == 0) lacking = character.code;
+    bytes += byte != 0 ? static_cast<char>(byte) : '?';
+  }
+  return lacking == 0;
 }
 
 }  // namespace platform

@@ -28,4 +28,14 @@ inline std::string_view GlyphIn(Charset charset, uint8_t byte) {
 // every other byte as its glyph or stand-in.
 std::string LineText(std::string_view bytes, Charset charset);
 
+// Names and arguments on a host that keeps them in UTF-8. Bytes below 80h
+// stand for themselves, the others for their code page 437 characters.
+std::string Utf8FromCp437(std::string_view bytes);
+
+// The reverse: valid UTF-8 is read as characters, each to its code page 437
+// byte; text that is not UTF-8 (a name a DOS program wrote) is taken byte
+// for byte. False when some character has no code page 437 byte: `lacking`
+// is then the first one, and it stands as "?" in `bytes`.
+bool Cp437FromUtf8(std::string_view text, std::string& bytes, char32_t& lacking);
+
 }  // namespace platform

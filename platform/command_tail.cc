@@ -4,12 +4,6 @@
 
 namespace platform {
 
-namespace {
-
-constexpr size_t kMaxTail = 126;
-
-}  // namespace
-
 std::string JoinArguments(int argc, char** argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
@@ -20,7 +14,8 @@ std::string JoinArguments(int argc, char** argv) {
   // but one ends the tail all the same).
   size_t end = tail.find_first_of(std::string_view("\r\0", 2));
   if (end != std::string::npos) tail.resize(end);
-  if (tail.size() > kMaxTail) tail.resize(kMaxTail);
+  // No cut at the 126 bytes of the DOS tail area: a long path would lose
+  // the count after it, and the run would go on with another.
   return tail;
 }
 

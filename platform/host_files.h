@@ -3,6 +3,11 @@
 // host turns its own error codes into the errno values they match), so the
 // file services can turn each failure into its DOS error number.
 //
+// Paths and entry names are the host's own bytes: on POSIX what the file
+// system holds (UTF-8, or whatever bytes another program chose), on Windows
+// code page 437, which that host turns into UTF-16. HostNameOf and
+// DosNameOf cross between them and the program's code page 437 names.
+//
 // The file services reach the host only through `Host()`, so that tests can
 // put a host of their own in between.
 #pragma once
@@ -10,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -23,6 +29,7 @@ struct HostStatus {
   uint64_t device = 0;
   uint64_t inode = 0;
   int64_t size = 0;
+  bool hidden = false;  // Windows' hidden or system attribute
 };
 
 class HostFiles {
@@ -82,6 +89,16 @@ const char* HostErrorWords(int error);
 // nullptr when there is none.
 void* AllocatePages(size_t size);
 void FreePages(void* bytes);
+
+// The host name of a code page 437 name, as a file made under it is called.
+std::string HostNameOf(std::string_view dosName);
+// The code page 437 name of a host entry; false when a character of it has
+// none, so that no typed name can reach the entry.
+bool DosNameOf(std::string_view hostName, std::string& dosName);
+
+// True on a host where "\\SERVER\SHARE" names a share of another machine
+// (Windows); a POSIX host reads "//" at the start as "/".
+bool HostHasServerNames();
 
 HostFiles& Host();
 // The process's real host, whatever Host() answers.

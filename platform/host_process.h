@@ -8,8 +8,10 @@
 
 namespace platform::host {
 
-// The command tail, from `argv` or from the host's own command line.
-std::string CommandTail(int argc, char** argv);
+// The command tail in code page 437, from `argv` or from the host's own
+// command line; `lacking` is the first character the code page has not, 0
+// when there is none.
+std::string CommandTail(int argc, char** argv, char32_t& lacking);
 
 bool StdoutIsConsole();
 bool StdinIsConsole();

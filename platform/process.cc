@@ -16,6 +16,7 @@ namespace {
 
 struct ProcessState {
   std::string rawTail;
+  char32_t tailLacking = 0;
   bool stdoutRedirected = true;
   bool stdinRedirected = true;
   std::string* capture = nullptr;
@@ -39,7 +40,7 @@ ProcessState& State() {
 void StartPlatform(int argc, char** argv) {
   InstallSignalHandlers();
   ProcessState& s = State();
-  s.rawTail = host::CommandTail(argc, argv);
+  s.rawTail = host::CommandTail(argc, argv, s.tailLacking);
   s.stdoutRedirected = !host::StdoutIsConsole();
   s.stdinRedirected = !host::StdinIsConsole();
   int columns = 80, rows = 25, row = 24, column = 0;
@@ -49,6 +50,10 @@ void StartPlatform(int argc, char** argv) {
 
 std::string RawCommandTail() {
   return State().rawTail;
+}
+
+char32_t TailCharacterLacking() {
+  return State().tailLacking;
 }
 
 bool StdoutRedirected() {

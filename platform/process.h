@@ -12,10 +12,13 @@ namespace platform {
 // 80 x 25).
 void StartPlatform(int argc, char** argv);
 
-// The arguments joined with single blanks, ended at the first CR or NUL, at
-// most 126 bytes.
+// The arguments joined with single blanks, ended at the first CR or NUL:
+// the whole command line after the program's name, in code page 437.
 std::string RawCommandTail();
 std::string JoinArguments(int argc, char** argv);  // the same, from any list
+// The first character of the command line that code page 437 has not (it
+// stands as "?" in the tail); 0 when there is none.
+char32_t TailCharacterLacking();
 
 bool StdoutRedirected();
 bool StdinRedirected();

@@ -31,7 +31,7 @@ void ParseTail(std::string_view tail, std::string& fileName, int16_t& parts) {
 }
 
 void ParseCommandLine(std::string& fileName, int16_t& parts) {
-  ParseTail(common::CommandTail(), fileName, parts);
+  ParseTail(common::CommandTailAsTyped(), fileName, parts);
 }
 
 }  // namespace splitter

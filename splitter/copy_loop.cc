@@ -157,8 +157,8 @@ std::string MakeStatusLine(const std::string& fileName, int32_t totalLines) {
          common::NumberText(totalLines) + " total";
 }
 
-void CopyParts(const std::string& fileName, const std::vector<std::string>& partNames,
-               int32_t totalLines) {
+void CopyParts(const std::string& fileName, const std::string& typedName,
+               const std::vector<std::string>& partNames, int32_t totalLines) {
   StatusDisplay display;
   StartCounter(display.counter);
   display.statusLine = MakeStatusLine(fileName, totalLines);
@@ -174,7 +174,7 @@ void CopyParts(const std::string& fileName, const std::vector<std::string>& part
   display.statusRow = display.partRow - StatusRows(display.statusLine);
   // The copy prints nothing more until it ends.
   common::FlushConsole();
-  common::OpenFile(fileName, kInputChannel, common::FileMode::kLineInput);
+  common::OpenFile(typedName, kInputChannel, common::FileMode::kLineInput);
   CopyLines(partNames, totalLines, display);
   if (live) {
     // The last count and part name reach the terminal before the closing words.

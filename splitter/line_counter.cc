@@ -78,7 +78,7 @@ int32_t CountLines(const std::string& fileName, bool& unendedLine) {
   // The count is a long stretch without a line to show: "Counting lines
   // in" reaches the terminal, the file or the pipe before it.
   common::FlushConsole();
-  common::OpenFile(fileName, kInputChannel, common::FileMode::kBlock);
+  common::OpenFile(fileName, kInputChannel, common::FileMode::kBlockInput);
   const int32_t length = common::FileLength(kInputChannel);
   int32_t count = 0;
   int64_t afterLastCr = 0;  // 1-based position of the byte after the last CR; 0 for none

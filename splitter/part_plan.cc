@@ -45,7 +45,8 @@ void MakePartNames(std::vector<std::string>& partNames, int16_t parts,
   for (int i = 1; i <= parts; ++i) {
     std::string digits = std::to_string(i);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    partNames[static_cast<size_t>(i - 1)] = base + digits;
+    // Named as the part file is made: REPORTFILE2025.TXT gives REPORTFI.001.
+    partNames[static_cast<size_t>(i - 1)] = common::MadeFileName(base + digits);
   }
 }
 

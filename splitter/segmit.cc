@@ -79,7 +79,7 @@ void RefuseTakenNames(const std::vector<std::string>& partNames) {
 }  // namespace
 
 void RunSegmit() {
-  std::string fileName;
+  std::string typedName;  // the file services find the input in the case typed
   int16_t parts = 0;
   common::InfoRequest info = common::AskedForInfo();
   if (info == common::InfoRequest::kVersion) {
@@ -90,18 +90,19 @@ void RunSegmit() {
     PrintHelp();
     common::EndProgram();
   }
-  ParseCommandLine(fileName, parts);
-  if (fileName.empty()) {
+  ParseCommandLine(typedName, parts);
+  if (typedName.empty()) {
     PrintUsage(common::PrintLine);
     common::EndProgram();
   }
-  if (!common::FileExists(fileName)) {
+  const std::string fileName = common::UpperCased(typedName);
+  if (!common::FileExists(typedName)) {
     common::PrintLine(fileName + " not found!");
     common::EndRefusedRun();
   }
   common::Print("Counting lines in " + fileName + " - please stand by . . . ");
   bool unendedLine = false;
-  int32_t totalLines = CountLines(fileName, unendedLine);
+  int32_t totalLines = CountLines(typedName, unendedLine);
   if (totalLines == 0) {
     common::PrintLine(fileName + " is empty!");
     common::EndRefusedRun();
@@ -110,7 +111,7 @@ void RunSegmit() {
   std::vector<std::string> partNames;
   MakePartNames(partNames, parts, fileName);
   RefuseTakenNames(partNames);
-  CopyParts(fileName, partNames, totalLines);
+  CopyParts(fileName, typedName, partNames, totalLines);
   common::EndProgram();
 }
 

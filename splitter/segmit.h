@@ -17,8 +17,9 @@ constexpr int32_t kMostParts = 999;
 // counts, plans, names and writes the parts. Always ends the program.
 [[noreturn]] void RunSegmit();
 
-// Fills fileName from the command tail, and parts (1 to 16, else 2) whenever
-// the tail is not empty; parts is left alone for an empty tail.
+// Fills fileName from the command tail as typed (the file services find it
+// in that case; messages show it upper-cased), and parts (1 to 16, else 2)
+// whenever the tail is not empty; parts is left alone for an empty tail.
 void ParseCommandLine(std::string& fileName, int16_t& parts);
 // The same from a tail already prepared by the command tail service.
 void ParseTail(std::string_view tail, std::string& fileName, int16_t& parts);
@@ -51,7 +52,8 @@ PartPlan PlanParts(int32_t totalLines, int32_t askedParts, bool unendedLine = fa
 
 // Fills partNames[0 .. parts - 1] with the names of parts 1 to parts: the
 // file name's own extension (a dot in a directory does not count) becomes
-// 001, 002, ...; parts is at most 999.
+// 001, 002, ..., and the name takes the 8 + 3 form its file is made under;
+// parts is at most 999.
 void MakePartNames(std::vector<std::string>& partNames, int16_t parts, const std::string& fileName);
 
 // "Current line -       of FILE, with 100 total"; the gap before "of" widens
@@ -71,8 +73,9 @@ void AdvanceCounter(LineCounter& counter, int32_t lines = 1);
 std::string_view CounterText(const LineCounter& counter);
 
 // The copy stage: status display, the parts on channel 2 one after the
-// other, "Finished!". Returns when done; the caller ends the program.
-void CopyParts(const std::string& fileName, const std::vector<std::string>& partNames,
-               int32_t totalLines);
+// other, "Finished!". The input is read under typedName and shown as
+// fileName. Returns when done; the caller ends the program.
+void CopyParts(const std::string& fileName, const std::string& typedName,
+               const std::vector<std::string>& partNames, int32_t totalLines);
 
 }  // namespace splitter

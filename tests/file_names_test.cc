@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/host_lookup.h"
-
 namespace {
 
 TEST(NormaliseNameTest, ShapesValidNames) {
@@ -118,33 +116,6 @@ TEST(MatchesPatternTest, FollowsDosSearchRules) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(common::MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
-}
-
-TEST(PickHostEntryTest, ExactThenAnyCaseThenDosForm) {
-  struct Case {
-    std::vector<std::string> host;
-    const char* component;
-    const char* picked;  // nullptr: none
-  } cases[] = {
-      {{"notes.txt", "NOTES.TXT", "Notes.txt"}, "NOTES.TXT", "NOTES.TXT"},
-      {{"notes.txt", "Notes.txt", "NOTES.TXTX"}, "NOTES.TXT", "Notes.txt"},  // byte order
-      {{"longfilename.text", "LongFileName"}, "LONGFILE.NAM", "LongFileName"},
-      {{"mylongfile.txt"}, "MYLONGFI.TXT", "mylongfile.txt"},
-      {{"notes.txt2", "NOTES.TXT3"}, "NOTES.TXT", "NOTES.TXT3"},  // shaped alike: byte order
-      {{"notes.TXTX", "notes.txt"}, "NOTES.TXT", "notes.txt"},    // any case beats shaped
-      {{".cache", "v1.2.3", "a+b"}, "CACHE", nullptr},
-      {{"v1.2.3"}, "V1.2", nullptr},  // no DOS form at all: invisible
-      {{"other.txt"}, "NOTES.TXT", nullptr},
-  };
-  for (const auto& c : cases) {
-    const std::string* picked = common::PickHostEntry(c.host, c.component);
-    if (c.picked == nullptr) {
-      EXPECT_EQ(picked, nullptr) << c.component;
-    } else {
-      ASSERT_NE(picked, nullptr) << c.component;
-      EXPECT_EQ(*picked, c.picked) << c.component;
-    }
-  }
 }
 
 }  // namespace

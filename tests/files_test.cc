@@ -419,7 +419,7 @@ TEST_F(FilesTest, RefusedOperations) {
       {"input of a file open for output",
        [] {
          common::OpenFile("mylongfile.txt", 2, common::FileMode::kOutput);
-         common::OpenFile("MYLONGFI.TXT", 1, common::FileMode::kLineInput);
+         common::OpenFile("MyLongFile.TXT", 1, common::FileMode::kLineInput);
        },
        55},
       {"output of a file open for input",
@@ -589,24 +589,6 @@ TEST_F(FilesTest, NewOutputIsCreatedExclusively) {
   common::WriteLine(2, "fresh");
   common::CloseFiles({2});
   EXPECT_EQ(dir_.Read("NEW.TXT"), "fresh\r\n");
-}
-
-TEST_F(FilesTest, FindsHostFilesByDosName) {
-  dir_.Write("notes.txt", "lower\r\n");
-  dir_.Write("Notes.txt", "mixed\r\n");  // before notes.txt in byte order
-  dir_.Write("LongFileName", "long\r\n");
-  dir_.Write("MyLongFile.txt", "mylong\r\n");
-  mkdir(dir_.Join("Sub").c_str(), 0777);
-  dir_.Write("Sub/Inner.Doc", "inner\r\n");
-  EXPECT_EQ(ReadAllLines("NOTES.TXT"), std::vector<std::string>{"mixed"});
-  EXPECT_EQ(ReadAllLines("notes.txt"), std::vector<std::string>{"mixed"});
-  EXPECT_EQ(ReadAllLines("longfilename"), std::vector<std::string>{"long"});
-  EXPECT_EQ(ReadAllLines("mylongfile.txt"), std::vector<std::string>{"mylong"});
-  EXPECT_EQ(ReadAllLines("sub/inner.doc"), std::vector<std::string>{"inner"});
-  dir_.Write("NOTES.TXT", "upper\r\n");
-  EXPECT_EQ(ReadAllLines("notes.txt"), std::vector<std::string>{"upper"});
-  // Drive C: is rooted at the host's root.
-  EXPECT_EQ(ReadAllLines("c:\\dev\\null"), std::vector<std::string>{});
 }
 
 // A host of many drives: D: has a root and a current directory of its own;

@@ -46,7 +46,7 @@ class SegmitDisplayTest : public ::testing::Test {
     int32_t totalLines = splitter::CountLines(name);
     std::vector<std::string> names;
     splitter::MakePartNames(names, parts, name);
-    splitter::CopyParts(name, names, totalLines);
+    splitter::CopyParts(name, name, names, totalLines);
   }
   FileSizeCap cap_;  // a copy loop that never ends fails instead of filling the disk
   ScratchDir dir_;

@@ -64,7 +64,7 @@ TEST(CommandTailTest, SkipsLeadingBlanksAndUpperCasesLettersOnly) {
   EXPECT_EQ(common::CommandTailFrom("caf\x82 z{}"), "CAF\x82 Z{}");
 }
 
-TEST(CommandTailTest, JoinsArgumentsAndStopsAtCrAndAt126Bytes) {
+TEST(CommandTailTest, JoinsTheWholeCommandLineAndStopsAtCr) {
   auto join = [](std::vector<std::string> args) {
     std::vector<char*> argv{const_cast<char*>("prog")};
     for (auto& a : args) argv.push_back(a.data());
@@ -74,10 +74,11 @@ TEST(CommandTailTest, JoinsArgumentsAndStopsAtCrAndAt126Bytes) {
   EXPECT_EQ(join({"notes.txt", "3"}), "notes.txt 3");
   EXPECT_EQ(join({"  notes.txt  3 "}), "  notes.txt  3 ");
   EXPECT_EQ(join({"a\rb", "c"}), "a");
-  // The limit counts the leading blanks too.
-  std::string longName(130, 'x');
-  EXPECT_EQ(join({"   " + longName}).size(), 126u);
-  EXPECT_EQ(common::CommandTailFrom(join({"   " + longName})).size(), 123u);
+  // No cut at the 126 bytes of the DOS tail area: the count after a long
+  // name stays whole.
+  const std::string longName = "./" + std::string(122, 'x');
+  EXPECT_EQ(join({longName, "16"}), longName + " 16");
+  EXPECT_EQ(common::CommandTailFrom(join({"   " + longName})).size(), 124u);
 }
 
 }  // namespace

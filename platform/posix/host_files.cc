@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/code_page.h"
+
 namespace platform {
 namespace {
 
@@ -140,6 +142,19 @@ int RealHostFiles::DriveFolders(char drive, std::string& root, std::string& curr
 }
 
 bool RealHostFiles::ReservedName(const std::string&) {
+  return false;
+}
+
+std::string HostNameOf(std::string_view dosName) {
+  return Utf8FromCp437(dosName);
+}
+
+bool DosNameOf(std::string_view hostName, std::string& dosName) {
+  char32_t lacking = 0;
+  return Cp437FromUtf8(hostName, dosName, lacking);
+}
+
+bool HostHasServerNames() {
   return false;
 }
 

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
+#include "platform/code_page.h"
 #include "platform/host_process.h"
 
 namespace platform::host {
@@ -24,8 +26,18 @@ int WriteFully(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string CommandTail(int argc, char** argv) {
-  return JoinArguments(argc, argv);
+std::string CommandTail(int argc, char** argv, char32_t& lacking) {
+  // Arguments in UTF-8 become the code page 437 characters they spell, as
+  // Windows' UTF-16 command line does; one that is no UTF-8 is taken as it is.
+  lacking = 0;
+  std::vector<std::string> arguments(argv, argv + argc);  // argv[0] is no part of the tail
+  std::vector<char*> list;
+  for (int i = 0; i < argc; ++i) {
+    char32_t missing = 0;
+    if (i > 0 && !Cp437FromUtf8(argv[i], arguments[i], missing) && lacking == 0) lacking = missing;
+    list.push_back(arguments[i].data());
+  }
+  return JoinArguments(argc, list.data());
 }
 
 bool StdoutIsConsole() {

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-std::string TailOfCommandLine(std::wstring_view commandLine) {
+std::string TailOfCommandLine(std::wstring_view commandLine, char32_t& lacking) {
   // The program's name ends at the first blank or tab outside quotes, as
   // Windows' C runtime reads it.
   size_t at = 0;
@@ -17,9 +17,8 @@ std::string TailOfCommandLine(std::wstring_view commandLine) {
   }
   if (at < commandLine.size()) ++at;
   std::string rest;
-  Cp437FromWide(commandLine.substr(at), rest);
-  // The rest as the one argument it is, under the tail's rules for length
-  // and end.
+  Cp437FromWide(commandLine.substr(at), rest, &lacking);
+  // The rest as the one argument it is, under the tail's rule for its end.
   char* arguments[] = {nullptr, rest.data()};
   return JoinArguments(2, arguments);
 }

@@ -57,10 +57,15 @@ DWORD ShareMode(HostAccess access) {
                                       : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 }
 
+bool IsHiddenOrSystem(DWORD attributes) {
+  return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+}
+
 void FillStatus(const BY_HANDLE_FILE_INFORMATION& info, HostStatus& status) {
   status.isDirectory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   status.isRegular = !status.isDirectory;
   status.isCharacterDevice = false;
+  status.hidden = IsHiddenOrSystem(info.dwFileAttributes);
   status.device = info.dwVolumeSerialNumber;
   status.inode = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
   status.size = static_cast<int64_t>(uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
@@ -94,6 +99,7 @@ int StatusByName(const std::wstring& path, HostStatus& status) {
   status = HostStatus();
   status.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   status.isRegular = !status.isDirectory;
+  status.hidden = IsHiddenOrSystem(data.dwFileAttributes);
   status.size = static_cast<int64_t>(uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow);
   return 0;
 }
@@ -287,6 +293,21 @@ bool RealHostFiles::ReservedName(const std::string& component) {
   // Windows takes for a digit there.
   const bool port = base.size() == 4 && (base.substr(0, 3) == "COM" || base.substr(0, 3) == "LPT");
   return port && ((base[3] >= '1' && base[3] <= '9') || base[3] == '\xFD');
+}
+
+// Names are code page 437 already: Windows takes and gives them as UTF-16
+// at each call.
+std::string HostNameOf(std::string_view dosName) {
+  return std::string(dosName);
+}
+
+bool DosNameOf(std::string_view hostName, std::string& dosName) {
+  dosName.assign(hostName);
+  return true;
+}
+
+bool HostHasServerNames() {
+  return true;
 }
 
 void* AllocatePages(size_t size) {

@@ -56,10 +56,10 @@ int WriteToConsole(std::string_view utf8) {
 
 }  // namespace
 
-std::string CommandTail(int, char**) {
+std::string CommandTail(int, char**, char32_t& lacking) {
   // The command line as typed, not the C runtime's argv: the tail is what
   // DOS handed over.
-  return TailOfCommandLine(GetCommandLineW());
+  return TailOfCommandLine(GetCommandLineW(), lacking);
 }
 
 bool StdoutIsConsole() {

@@ -28,6 +28,16 @@ const std::array<wchar_t, 256>& Glyphs() {
   return glyphs;
 }
 
+// The character that starts at text[i]: a surrogate pair is one.
+char32_t CharacterAt(std::wstring_view text, size_t i) {
+  const char32_t unit = static_cast<char16_t>(text[i]);
+  if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
+    const char32_t low = static_cast<char16_t>(text[i + 1]);
+    if (low >= 0xDC00 && low <= 0xDFFF) return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+  }
+  return unit;
+}
+
 }  // namespace
 
 wchar_t ScreenGlyph(uint8_t byte) {
@@ -44,15 +54,18 @@ std::wstring WideFromCp437(std::string_view bytes) {
   return text;
 }
 
-bool Cp437FromWide(std::wstring_view text, std::string& bytes) {
+bool Cp437FromWide(std::wstring_view text, std::string& bytes, char32_t* lacking) {
   bytes.clear();
   bytes.reserve(text.size());
+  if (lacking != nullptr) *lacking = 0;
   bool exact = true;
-  for (wchar_t unit : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t unit = text[i];
     int found = unit < 0x80 ? unit : -1;
     for (int byte = 0x80; found < 0 && byte < 256; ++byte)
       if (Glyphs()[byte] == unit) found = byte;
     if (found < 0) {
+      if (exact && lacking != nullptr) *lacking = CharacterAt(text, i);
       found = '?';
       exact = false;
     }

@@ -17,7 +17,8 @@ wchar_t ScreenGlyph(uint8_t byte);
 std::wstring WideFromCp437(std::string_view bytes);
 
 // The reverse; false when some character has no code page 437 byte, which
-// then becomes "?" (as Windows' own conversions do).
-bool Cp437FromWide(std::wstring_view text, std::string& bytes);
+// then becomes "?" (as Windows' own conversions do). `lacking`, if given,
+// gets the first such character (0 for none).
+bool Cp437FromWide(std::wstring_view text, std::string& bytes, char32_t* lacking = nullptr);
 
 }  // namespace platform

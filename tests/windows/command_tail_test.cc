@@ -14,6 +14,7 @@ TEST(WindowsCommandTailTest, IsWhatFollowsTheProgramsName) {
   struct Case {
     std::wstring line;
     std::string tail;
+    char32_t lacking = 0;  // the first character code page 437 has not
   } cases[] = {
       {L"segmit.exe notes.txt 3", "notes.txt 3"},
       {L"segmit", ""},
@@ -26,11 +27,17 @@ TEST(WindowsCommandTailTest, IsWhatFollowsTheProgramsName) {
       // Quotes in the tail are the user's: DOS had none to take away.
       {L"lowfold \"my file.doc\"", "\"my file.doc\""},
       {L"lowfold M\x00E9NU.DOC", "M\x82NU.DOC"},
-      {L"lowfold \x0416.DOC", "?.DOC"},
+      {L"lowfold \x0416.DOC", "?.DOC", 0x416},
+      {L"lowfold \xD83D\xDE00\x0416.DOC", "???.DOC", 0x1F600},  // a surrogate pair is one
       {L"segmit a\rb", "a"},
-      {L"segmit " + std::wstring(130, L'x'), std::string(126, 'x')},
+      // The whole command line: no cut at 126 bytes.
+      {L"segmit " + std::wstring(130, L'x') + L" 16", std::string(130, 'x') + " 16"},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::TailOfCommandLine(c.line), c.tail);
+  for (const auto& c : cases) {
+    char32_t lacking = 1;
+    EXPECT_EQ(platform::TailOfCommandLine(c.line, lacking), c.tail);
+    EXPECT_EQ(lacking, c.lacking) << c.tail;
+  }
 }
 
 TEST(WindowsCodePageTest, EveryByteMakesTheRoundTrip) {
