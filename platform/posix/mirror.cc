@@ -8,11 +8,11 @@
 
 #include "platform/draw_pacing.h"
 #include "platform/posix/cursor_query.h"
+#include "platform/posix/render.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal_kind.h"
 #include "platform/posix/terminal_mode.h"
 #include "platform/posix/terminal_output.h"
-#include "platform/render.h"
 #include "platform/screen.h"
 #include "platform/screen_image.h"
 #include "platform/terminal.h"

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/draw_pacing.h"
-#include "platform/render.h"
 #include "platform/screen.h"
 #include "platform/screen_image.h"
 #include "platform/terminal.h"
