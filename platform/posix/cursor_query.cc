@@ -23,11 +23,12 @@ int64_t askedAt = 0;
 // Reads from the terminal, without line input, until a cursor reply shows or
 // the deadline passes; the bytes read are gone from the input either way.
 bool ReadCursorReply(int64_t deadline, int& row, int& column) {
-  termios quiet = wantedMode == kKeyMode ? modes.key : modes.run;
+  const int tty = ControllingTerminal();
+  termios quiet = WantedSettings();
   quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON);
   quiet.c_cc[VMIN] = 0;
   quiet.c_cc[VTIME] = 0;
-  if (tcsetattr(ttyFd, TCSANOW, &quiet) != 0) return false;
+  if (tcsetattr(tty, TCSANOW, &quiet) != 0) return false;
   // In a fixed buffer: this also runs on the way out of a run that has no
   // memory left. Keys typed in between may push the reply along; the last
   // bytes read stay, where a reply still arriving stands.
@@ -39,7 +40,7 @@ bool ReadCursorReply(int64_t deadline, int& row, int& column) {
   while (!found) {
     int64_t left = (deadline - SteadyMicroseconds()) / 1000;
     if (left <= 0) break;
-    pollfd p{ttyFd, POLLIN, 0};
+    pollfd p{tty, POLLIN, 0};
     int ready = poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
@@ -47,7 +48,7 @@ bool ReadCursorReply(int64_t deadline, int& row, int& column) {
       std::memmove(reply, reply + have - kKept, kKept);
       have = kKept;
     }
-    ssize_t n = read(ttyFd, reply + have, kReadSize);
+    ssize_t n = read(tty, reply + have, kReadSize);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     have += static_cast<size_t>(n);
@@ -89,7 +90,7 @@ bool FindCursorReply(std::string_view bytes, int& row, int& column) {
 }
 
 bool AskCursorPosition(int fd, int& row, int& column) {
-  if (!modeTaken || !IsControllingTerminal(fd)) return false;
+  if (!ModeTaken() || !IsControllingTerminal(fd)) return false;
   if (!WriteAll(fd, "\x1b[6n")) return false;
   int64_t asked = SteadyMicroseconds();
   if (ReadCursorReply(asked + kReplyTimeoutMs * 1000, row, column)) return true;
@@ -99,7 +100,7 @@ bool AskCursorPosition(int fd, int& row, int& column) {
 }
 
 void ReadLateReply() {
-  if (!replyOutstanding || !modeTaken) return;
+  if (!replyOutstanding || !ModeTaken()) return;
   int row = 0, column = 0;
   ReadCursorReply(askedAt + kLateReplyUs, row, column);
   replyOutstanding = false;

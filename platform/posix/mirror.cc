@@ -128,20 +128,17 @@ bool MayDraw() {
     mirror.moved = true;
     return false;
   }
-  if (!modeTaken) TakeWantedMode();
-  if (continues != mirror.seenContinues) {
-    mirror.seenContinues = continues;
+  if (!ModeTaken()) TakeWantedMode();
+  if (Continues() != mirror.seenContinues) {
+    mirror.seenContinues = Continues();
     mirror.moved = true;
   }
-  if (resized) {
-    resized = 0;
-    mirror.moved = true;
-  }
+  if (TakeResize()) mirror.moved = true;
   return true;
 }
 
 void Draw(int64_t now) {
-  const bool signalled = resized || continues != mirror.seenContinues;
+  const bool signalled = ResizePending() || Continues() != mirror.seenContinues;
   int bottom = 0;
   int scrolled = TakeScrolledLines(bottom);
   if (scrolled == 0 && !signalled && !mirror.moved && ScreenMatches(mirror.model)) {
@@ -182,8 +179,8 @@ void LookAndDraw(bool force) {
     return;
   }
   int64_t now = Now();
-  if (!force && !DrawDue(mirror.pacing, now, callsUntilLook) && !resized &&
-      continues == mirror.seenContinues)
+  if (!force && !DrawDue(mirror.pacing, now, callsUntilLook) && !ResizePending() &&
+      Continues() == mirror.seenContinues)
     return;
   Draw(now);
 }
@@ -200,7 +197,7 @@ void StartMirror(int outFd, int columns, int rows, const ScreenImage& model) {
   mirror.shown.cursorColumn = model.cursorColumn;
   mirror.model = model;
   mirror.place.first = model.cursorRow;
-  mirror.seenContinues = continues;
+  mirror.seenContinues = Continues();
   callsUntilLook = StartPacing(mirror.pacing, Now());
 }
 
@@ -213,7 +210,7 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   mirror.outFd = 1;
   mirror.charset = LocaleCharset();
   OpenControllingTerminal();
-  outputUnderJobControl = ttyFd >= 0 && IsControllingTerminal(1);
+  PutOutputUnderJobControl(ControllingTerminal() >= 0 && IsControllingTerminal(1));
   int terminalColumns = 80, terminalRows = 25;
   ReadSize(1, terminalColumns, terminalRows);
   WantMode(kRunMode);
@@ -260,8 +257,8 @@ Charset TerminalCharset() {
 std::string PlainTerminalText(std::string_view bytes) {
   // No mirror looks at the terminal here: a run brought to the foreground
   // takes its mode with its next line.
-  if (wantedMode != kNoMode && !modeTaken) TakeWantedMode();
-  if (!bytes.empty()) plainLineOpen = bytes.back() != '\n';
+  if (CurrentWantedMode() != kNoMode && !ModeTaken()) TakeWantedMode();
+  if (!bytes.empty()) NotePlainLineOpen(bytes.back() != '\n');
   return LineText(bytes, mirror.charset);
 }
 
@@ -305,7 +302,7 @@ void ReleaseTerminal() {
   mirror.open = false;
   ClearEndBytes();
   callsUntilLook = kClosedSkip;
-  if (!mirror.test && ttyFd >= 0) ReleaseMode(true);
+  if (!mirror.test && ControllingTerminal() >= 0) ReleaseMode(true);
   mirror.broken = false;
   mirror.plain = false;
 }
@@ -321,7 +318,7 @@ void CloseTerminal() {
       LeaveTerminalInSignal();
     }
   }
-  if (!mirror.test && ttyFd >= 0) ReadLateReply();
+  if (!mirror.test && ControllingTerminal() >= 0) ReadLateReply();
   ReleaseTerminal();
 }
 
