@@ -1,6 +1,6 @@
-// The in-memory screen as an image of cells, what can be done to such an
-// image, and where the run's rows stand on a terminal or console window:
-// what the mirrors of both hosts share. Nothing here writes to a terminal.
+// The in-memory screen as an image of cells, and what the mirror does to
+// such images: blank, scroll, lay out at another width, read as plain text.
+// Nothing here writes to a terminal.
 #pragma once
 
 #include <cstdint>
@@ -51,33 +51,5 @@ ScreenImage LayRows(const ScreenImage& screen, int first, int top, const ScreenI
 // The rows as plain text, glyphs in the charset, trailing blanks removed,
 // each ended by CR LF: for a terminal that cannot be drawn on.
 std::string PlainRows(const ScreenImage& screen, int first, int last, Charset charset);
-
-// Where the run's rows stand: until the first resize or return every screen
-// row r is terminal row r + offset; from then on (laidOut) the rows from
-// `first` on are laid out from terminal row `top`, wrapped at the width.
-struct RowPlace {
-  int columns = 0;  // the terminal's size
-  int rows = 0;
-  bool laidOut = false;
-  int offset = 0;
-  int first = 0;  // the screen row of the run's first row
-  int top = 0;
-};
-
-// Terminal rows that screen rows from..to take, wrapped at the width.
-int LaidHeight(const RowPlace& place, const ScreenImage& model, int from, int to);
-
-// The run's rows on `base`, the terminal's image: laid out, or each screen
-// row at its place.
-ScreenImage PlaceScreen(const RowPlace& place, const ScreenImage& model, const ScreenImage& base);
-
-// Follows the run's first row, which the window's scrolls carry up and the
-// cursor may move above; laid-out rows keep their terminal rows through a
-// scroll and gain rows above for the cursor.
-void TrackFirstRow(RowPlace& place, int scrolled, int bottom, const ScreenImage& model);
-
-// Lines the laid-out rows must scroll the terminal so that they stay above
-// its bottom row, which stays free; `top` follows.
-int MakeRoom(RowPlace& place, const ScreenImage& model);
 
 }  // namespace platform
