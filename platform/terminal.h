@@ -1,8 +1,9 @@
 // The real terminal behind the in-memory screen: its kind, size and
 // character set, the terminal mode and the signals that touch it (stops,
 // resizes, ends), the batched mirror that pulls the screen onto it, and the
-// key wait of the fatal report. What the mirror sends is made by the pure
-// renderer (render.h).
+// key wait of the fatal report. The mirror's skeleton is shared (mirror.h);
+// what it sends is made by the host's pure renderer (posix/render.h,
+// windows/console_draw.h).
 #pragma once
 
 #include <cstdint>

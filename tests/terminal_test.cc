@@ -13,7 +13,7 @@
 
 #include "converter/fold.h"
 #include "platform/code_page.h"
-#include "platform/render.h"
+#include "platform/posix/render.h"
 #include "platform/screen.h"
 
 namespace {

@@ -24,11 +24,11 @@ int64_t askedAt = 0;
 // The run's mode without line input, for reads that return at once: a line
 // being typed counts as input then too.
 bool TakeQuietMode() {
-  termios quiet = wantedMode == kKeyMode ? modes.key : modes.run;
+  termios quiet = WantedSettings();
   quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON);
   quiet.c_cc[VMIN] = 0;
   quiet.c_cc[VTIME] = 0;
-  return tcsetattr(ttyFd, TCSANOW, &quiet) == 0;
+  return tcsetattr(ControllingTerminal(), TCSANOW, &quiet) == 0;
 }
 
 // Keys typed before the question stand before its reply on the input, and
@@ -36,7 +36,7 @@ bool TakeQuietMode() {
 bool KeysWaiting() {
   if (!TakeQuietMode()) return true;
   int waiting = 0;
-  const bool known = ioctl(ttyFd, FIONREAD, &waiting) == 0;
+  const bool known = ioctl(ControllingTerminal(), FIONREAD, &waiting) == 0;
   TakeWantedMode();
   return !known || waiting > 0;
 }
@@ -44,6 +44,7 @@ bool KeysWaiting() {
 // Reads from the terminal, without line input, until a cursor reply shows or
 // the deadline passes; the bytes read are gone from the input either way.
 bool ReadCursorReply(int64_t deadline, int& row, int& column) {
+  const int tty = ControllingTerminal();
   if (!TakeQuietMode()) return false;
   // In a fixed buffer: this also runs on the way out of a run that has no
   // memory left. Keys typed in between may push the reply along; the last
@@ -56,7 +57,7 @@ bool ReadCursorReply(int64_t deadline, int& row, int& column) {
   while (!found) {
     int64_t left = (deadline - SteadyMicroseconds()) / 1000;
     if (left <= 0) break;
-    pollfd p{ttyFd, POLLIN, 0};
+    pollfd p{tty, POLLIN, 0};
     int ready = poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
@@ -64,7 +65,7 @@ bool ReadCursorReply(int64_t deadline, int& row, int& column) {
       std::memmove(reply, reply + have - kKept, kKept);
       have = kKept;
     }
-    ssize_t n = read(ttyFd, reply + have, kReadSize);
+    ssize_t n = read(tty, reply + have, kReadSize);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     have += static_cast<size_t>(n);
@@ -106,7 +107,7 @@ bool FindCursorReply(std::string_view bytes, int& row, int& column) {
 }
 
 bool AskCursorPosition(int fd, int& row, int& column) {
-  if (!modeTaken || !IsControllingTerminal(fd) || KeysWaiting()) return false;
+  if (!ModeTaken() || !IsControllingTerminal(fd) || KeysWaiting()) return false;
   if (!WriteAll(fd, "\x1b[6n")) return false;
   int64_t asked = SteadyMicroseconds();
   if (ReadCursorReply(asked + kReplyTimeoutMs * 1000, row, column)) return true;
@@ -116,7 +117,7 @@ bool AskCursorPosition(int fd, int& row, int& column) {
 }
 
 void ReadLateReply() {
-  if (!replyOutstanding || !modeTaken) return;
+  if (!replyOutstanding || !ModeTaken()) return;
   int row = 0, column = 0;
   ReadCursorReply(askedAt + kLateReplyUs, row, column);
   replyOutstanding = false;

@@ -17,10 +17,10 @@ namespace {
 constexpr int kKeyPollMs = 100;
 
 // A function key arrives as several bytes; the rest of it goes too.
-void ReadRestOfKey() {
+void ReadRestOfKey(int tty) {
   char rest[16];
-  pollfd more{ttyFd, POLLIN, 0};
-  while (poll(&more, 1, 30) > 0 && read(ttyFd, rest, sizeof rest) > 0) {
+  pollfd more{tty, POLLIN, 0};
+  while (poll(&more, 1, 30) > 0 && read(tty, rest, sizeof rest) > 0) {
   }
 }
 
@@ -32,31 +32,32 @@ bool InForeground() {
 }
 
 void DiscardTypeAhead() {
-  if (InForeground()) tcflush(ttyFd, TCIFLUSH);
+  if (InForeground()) tcflush(ControllingTerminal(), TCIFLUSH);
 }
 
 void WaitForKey() {
   MirrorScreen(true);
   if (!InForeground()) return;
-  const WantedMode before = static_cast<WantedMode>(static_cast<int>(wantedMode));
+  const WantedMode before = CurrentWantedMode();
   // Ctrl-C is a key like any other here, not a signal.
   WantMode(kKeyMode);
-  int seenContinues = continues;
+  const int tty = ControllingTerminal();
+  int seenContinues = Continues();
   while (InForeground()) {
-    if (!modeTaken) TakeWantedMode();  // back from a stop
+    if (!ModeTaken()) TakeWantedMode();  // back from a stop
     // A resize or a return shows on the report while it waits.
-    if (resized || continues != seenContinues) {
-      seenContinues = continues;
+    if (ResizePending() || Continues() != seenContinues) {
+      seenContinues = Continues();
       MirrorScreen(true);
     }
-    pollfd p{ttyFd, POLLIN, 0};
+    pollfd p{tty, POLLIN, 0};
     int ready = poll(&p, 1, kKeyPollMs);
     if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0 || !modeTaken) continue;
+    if (ready <= 0 || !ModeTaken()) continue;
     char key = 0;
-    ssize_t n = read(ttyFd, &key, 1);
+    ssize_t n = read(tty, &key, 1);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n == 1 && key == '\x1b') ReadRestOfKey();
+    if (n == 1 && key == '\x1b') ReadRestOfKey(tty);
     break;
   }
   if (before == kNoMode) {

@@ -1,5 +1,6 @@
 #include "platform/posix/signals.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,13 +11,13 @@
 #include "platform/terminal.h"
 
 namespace platform::posix {
+namespace {
 
+// Set by the handlers, read by the run through the functions below.
 volatile sig_atomic_t continues = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t plainLineOpen = 0;
 volatile sig_atomic_t outputUnderJobControl = 0;
-
-namespace {
 
 // Rewritten by each draw into the buffer that is not live, then made live by
 // its index, so a handler never reads a half-written one.
@@ -82,6 +83,28 @@ void OnResize(int) {
 }
 
 }  // namespace
+
+int Continues() {
+  return continues;
+}
+
+bool ResizePending() {
+  return resized != 0;
+}
+
+bool TakeResize() {
+  if (!resized) return false;
+  resized = 0;
+  return true;
+}
+
+void NotePlainLineOpen(bool open) {
+  plainLineOpen = open ? 1 : 0;
+}
+
+void PutOutputUnderJobControl(bool underJobControl) {
+  outputUnderJobControl = underJobControl ? 1 : 0;
+}
 
 bool MayWriteToTerminal() {
   return !outputUnderJobControl || ForegroundNow();

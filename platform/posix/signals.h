@@ -1,21 +1,25 @@
 // The signals that stop, continue, resize or end the run, and what their
-// handlers share with it: flags the run acts on at its next draw, and the
+// handlers share with it: what the run acts on at its next draw, and the
 // bytes an end by signal leaves the terminal with.
 #pragma once
 
-#include <signal.h>
-
-#include <cstddef>
-
 namespace platform::posix {
 
-extern volatile sig_atomic_t continues;      // SIGCONTs so far
-extern volatile sig_atomic_t resized;        // a SIGWINCH not acted on yet
-extern volatile sig_atomic_t plainLineOpen;  // plain output ended in the middle of a line
+// SIGCONTs so far: a count that changed since the last look means the run
+// came back from a stop.
+int Continues();
+
+// A SIGWINCH that no draw has acted on yet; TakeResize acts on it and tells
+// whether there was one.
+bool ResizePending();
+bool TakeResize();
+
+// Plain output ended in the middle of a line: an end by signal ends it.
+void NotePlainLineOpen(bool open);
+
 // Standard output is the controlling terminal, so job control decides when
 // the run may write to it; any other terminal is always written to.
-extern volatile sig_atomic_t outputUnderJobControl;
-
+void PutOutputUnderJobControl(bool underJobControl);
 bool MayWriteToTerminal();
 
 // What an end by signal writes once something is drawn live: colours and

@@ -1,19 +1,24 @@
 #include "platform/posix/terminal_mode.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "platform/posix/signal_set.h"
 
 namespace platform::posix {
-
-Modes modes;
-volatile sig_atomic_t ttyFd = -1;
-volatile sig_atomic_t haveModes = 0;
-volatile sig_atomic_t wantedMode = kNoMode;
-volatile sig_atomic_t modeTaken = 0;
-
 namespace {
+
+struct Modes {
+  termios saved{};  // the user's mode, put back at every end and stop
+  termios run{};    // echo and the signal keys off, line input kept
+  termios key{};    // also no line input: the key wait
+};
+Modes modes;
+volatile sig_atomic_t ttyFd = -1;     // the controlling terminal
+volatile sig_atomic_t haveModes = 0;  // modes is filled in
+volatile sig_atomic_t wantedMode = kNoMode;
+volatile sig_atomic_t modeTaken = 0;  // ours is on the terminal now
 
 // The user's mode is read the first time the run has the terminal, as less
 // does: later the terminal may hold the shell's mode or ours.
@@ -42,6 +47,10 @@ int OpenControllingTerminal() {
   return ttyFd;
 }
 
+int ControllingTerminal() {
+  return ttyFd;
+}
+
 bool ForegroundNow() {
   int tty = ttyFd;
   return tty >= 0 && tcgetpgrp(tty) == getpgrp();
@@ -66,6 +75,18 @@ void WantMode(WantedMode wanted) {
     modeTaken = 0;  // taken again below, in the new form
   }
   TakeWantedMode();
+}
+
+WantedMode CurrentWantedMode() {
+  return static_cast<WantedMode>(static_cast<int>(wantedMode));
+}
+
+bool ModeTaken() {
+  return modeTaken != 0;
+}
+
+termios WantedSettings() {
+  return wantedMode == kKeyMode ? modes.key : modes.run;
 }
 
 void ReleaseMode() {

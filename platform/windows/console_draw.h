@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render.h"
+#include "platform/screen_image.h"
 
 namespace platform {
 

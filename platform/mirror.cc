@@ -1,0 +1,307 @@
+// The mirror's skeleton, the same on every host: when to look and draw, what
+// the terminal shows, where the run's rows stand on it, and how they are laid
+// out again when the terminal changed under them. What a draw sends, and how
+// the terminal is asked, is the host's (host_mirror.h).
+#include "platform/mirror.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "platform/draw_pacing.h"
+#include "platform/host_mirror.h"
+#include "platform/screen.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxSide = 255;  // the BIOS answers sizes in bytes
+
+// Where the run's rows stand: until the first resize or return every screen
+// row r is terminal row r + offset; from then on (laidOut) the rows from
+// `first` on are laid out from terminal row `top`, wrapped at the width.
+struct RowPlace {
+  int columns = 0;  // the terminal's size
+  int rows = 0;
+  bool laidOut = false;
+  int offset = 0;
+  int first = 0;  // the screen row of the run's first row
+  int top = 0;
+};
+
+struct Mirror {
+  bool open = false;    // the screen is mirrored
+  bool plain = false;   // a plain terminal: console text goes as lines
+  bool broken = false;  // the terminal stopped taking output
+  ScreenImage shown;    // what the terminal shows, as far as we drew it
+  ScreenImage model;    // the screen as last drawn
+  // The terminal is as large as the screen or larger than 255 rows until the
+  // first resize or return.
+  RowPlace place;
+  // The terminal may no longer show the rows where they were drawn: after a
+  // resize, a stop or a spell in the background.
+  bool moved = false;
+  bool drewLive = false;  // something reached the terminal as a drawing
+  int64_t (*clock)() = nullptr;
+  DrawPacing pacing;
+};
+
+// Hot: MirrorScreen(false) runs once per line copied and only counts this down.
+int64_t callsUntilLook = kClosedSkip;
+Mirror mirror;
+
+int64_t Now() {
+  return mirror.clock != nullptr ? mirror.clock() : SteadyMicroseconds();
+}
+
+// Terminal rows that screen rows from..to take, wrapped at the width.
+int LaidHeight(const RowPlace& place, const ScreenImage& model, int from, int to) {
+  int height = 0;
+  for (int row = from; row <= to; ++row) height += RowHeight(model, row, place.columns);
+  return height;
+}
+
+// The run's rows on `base`, the terminal's image: laid out, or each screen
+// row at its place.
+ScreenImage PlaceScreen(const RowPlace& place, const ScreenImage& model, const ScreenImage& base) {
+  if (place.laidOut) return LayRows(model, place.first, place.top, base);
+  if (place.offset == 0 && model.columns == base.columns && model.rows == base.rows) return model;
+  ScreenImage placed = base;
+  const int columns = std::min(model.columns, base.columns);
+  for (int row = 0; row < model.rows && row + place.offset < base.rows; ++row)
+    std::copy_n(
+        model.cells.begin() + static_cast<std::ptrdiff_t>(row) * model.columns * 2, columns * 2,
+        placed.cells.begin() + static_cast<std::ptrdiff_t>(row + place.offset) * base.columns * 2);
+  placed.cursorRow = std::min(model.cursorRow + place.offset, base.rows - 1);
+  placed.cursorColumn = std::min(model.cursorColumn, base.columns - 1);
+  return placed;
+}
+
+// Follows the run's first row, which the window's scrolls carry up and the
+// cursor may move above; laid-out rows keep their terminal rows through a
+// scroll and gain rows above for the cursor.
+void TrackFirstRow(RowPlace& place, int scrolled, int bottom, const ScreenImage& model) {
+  int carried = place.first;
+  if (scrolled > 0 && bottom >= place.first) carried = std::max(place.first - scrolled, 0);
+  int first = std::min(FirstUsedRow(), model.cursorRow);
+  if (place.laidOut && first < carried) place.top -= LaidHeight(place, model, first, carried - 1);
+  place.first = first;
+}
+
+// Lines the laid-out rows must scroll the terminal so that they stay above
+// its bottom row, which stays free; `top` follows.
+int MakeRoom(RowPlace& place, const ScreenImage& model) {
+  const int height = LaidHeight(place, model, place.first, model.cursorRow);
+  const int scroll = std::clamp(place.top + height - (place.rows - 1), 0, std::max(place.top, 0));
+  place.top -= scroll;
+  if (place.top + height > place.rows - 1) place.top = place.rows - 1 - height;
+  return scroll;
+}
+
+// `image` is on the terminal now, as far as the draw that made it reached it.
+void Show(host::DrawResult result, ScreenImage image) {
+  mirror.shown = std::move(image);
+  if (result == host::DrawResult::kNothingSent) return;
+  mirror.drewLive = true;
+  // A terminal that stops taking output is dropped rather than failing the
+  // run: the screen the program writes to never fails either.
+  if (result == host::DrawResult::kLost) mirror.broken = true;
+}
+
+// Draws the run's rows afresh after a resize or a return, where the terminal
+// now has them: in place when the cursor is where it was left, around the
+// cursor after a resize (the terminal kept it on the run's row), or below
+// what the shell wrote in between.
+void Reanchor(const ScreenImage& model) {
+  RowPlace& place = mirror.place;
+  const int oldColumns = place.columns, oldRows = place.rows;
+  host::ReadSize(place.columns, place.rows);
+  const bool sizeChanged = place.columns != oldColumns || place.rows != oldRows;
+  int row = std::min(mirror.shown.cursorRow, place.rows - 1);
+  int column = mirror.shown.cursorColumn;
+  const bool known = host::AskCursor(row, column);
+  const bool untouched = !sizeChanged && known && row == mirror.shown.cursorRow &&
+                         column == mirror.shown.cursorColumn && mirror.drewLive;
+  mirror.moved = false;
+  if (untouched && !place.laidOut) {
+    ScreenImage placed = PlaceScreen(place, model, mirror.shown);
+    const host::DrawResult result =
+        host::DrawRows(placed, place.first + place.offset, placed.cursorRow, 0);
+    Show(result, std::move(placed));
+    return;
+  }
+  if (!untouched) {
+    place.laidOut = true;
+    if (sizeChanged) {
+      // The cursor's row is the run's cursor row: the rows before it are
+      // laid out above, wrapped at the new width.
+      place.top = row - LaidHeight(place, model, place.first, model.cursorRow - 1) -
+                  model.cursorColumn / place.columns;
+    } else {
+      place.top = known && column > 0 ? row + 1 : row;
+    }
+  }
+  // Room for every row above the bottom one, which stays free. Nothing is
+  // known of the other rows: they are left as they are.
+  const int scroll = MakeRoom(place, model);
+  const int height = LaidHeight(place, model, place.first, model.cursorRow);
+  ScreenImage laid =
+      LayRows(model, place.first, place.top, MakeBlankImage(place.columns, place.rows));
+  const host::DrawResult result = host::DrawRows(laid, place.top, place.top + height - 1, scroll);
+  Show(result, std::move(laid));
+}
+
+// The rows that the scroll moves on the terminal move in its image too, the
+// cells beside and below the screen's with them; the screen goes on top.
+void DrawScrolled(const ScreenImage& model, const host::Scroll& scroll) {
+  ScreenImage base = mirror.shown;
+  ScrollRows(base, scroll.lines, scroll.top, scroll.bottom);
+  ScreenImage placed = PlaceScreen(mirror.place, model, base);
+  const host::DrawResult result = host::DrawChange(mirror.shown, placed, scroll);
+  Show(result, std::move(placed));
+}
+
+void Draw(int64_t now) {
+  const bool changed = host::TerminalChanged(true);
+  int bottom = 0;
+  int scrolled = TakeScrolledLines(bottom);
+  if (scrolled == 0 && !changed && !mirror.moved && ScreenMatches(mirror.model)) {
+    NoteDraw(mirror.pacing, now, false);
+    return;
+  }
+  NoteDraw(mirror.pacing, now, true);
+  ScreenImage model = TakeScreenImage();
+  TrackFirstRow(mirror.place, scrolled, bottom, model);
+  const host::DrawAccess access = host::MayDraw(mirror.moved);
+  if (access == host::DrawAccess::kLost) {
+    mirror.broken = true;
+    return;
+  }
+  if (access == host::DrawAccess::kHold) {
+    mirror.model = std::move(model);
+    return;
+  }
+  RowPlace& place = mirror.place;
+  if (place.columns < 1 || place.rows < host::kLeastDrawnRows) return;
+  if (mirror.moved) {
+    Reanchor(model);
+  } else if (place.laidOut) {
+    // Rows that would reach the bottom row scroll the terminal up instead.
+    DrawScrolled(model, {MakeRoom(place, model), 0, place.rows - 1});
+  } else {
+    DrawScrolled(model,
+                 host::ReplayedScroll(scrolled, place.offset, bottom + place.offset, place.rows));
+  }
+  mirror.model = std::move(model);
+}
+
+void LookAndDraw(bool force) {
+  if (!mirror.open || mirror.broken) {
+    callsUntilLook = kClosedSkip;
+    return;
+  }
+  int64_t now = Now();
+  if (!force && !DrawDue(mirror.pacing, now, callsUntilLook) && !host::TerminalChanged(false))
+    return;
+  Draw(now);
+}
+
+// The terminal, `columns` x `rows`, shows what it showed, the cursor where
+// the screen's `model` has it: only cells the program changes are drawn,
+// against a first image of blanks.
+void StartMirror(int columns, int rows, const ScreenImage& model) {
+  mirror.open = true;
+  mirror.place.columns = columns;
+  mirror.place.rows = rows;
+  mirror.shown = MakeBlankImage(columns, rows);
+  mirror.shown.cursorRow = std::min(model.cursorRow + mirror.place.offset, rows - 1);
+  mirror.shown.cursorColumn = model.cursorColumn;
+  mirror.model = model;
+  mirror.place.first = model.cursorRow;
+  callsUntilLook = StartPacing(mirror.pacing, Now());
+}
+
+void ReleaseMirror() {
+  mirror.open = false;
+  mirror.broken = false;
+  mirror.plain = false;
+  callsUntilLook = kClosedSkip;
+}
+
+}  // namespace
+
+TerminalKind OpenMirror(bool drawable, int& columns, int& rows, int& cursorRow, int& cursorColumn) {
+  mirror = Mirror();
+  callsUntilLook = kClosedSkip;
+  int terminalColumns = 80, terminalRows = 25;
+  host::ReadSize(terminalColumns, terminalRows);
+  if (!drawable || terminalColumns < kLeastLiveColumns || terminalRows < kLeastLiveRows) {
+    // Lines as to a file, as wide as the terminal.
+    mirror.plain = true;
+    columns = std::min(terminalColumns, kMaxSide);
+    rows = 25;
+    cursorRow = rows - 1;
+    cursorColumn = 0;
+    return TerminalKind::kPlain;
+  }
+  columns = std::min(terminalColumns, kMaxSide);
+  rows = std::min(terminalRows, kMaxSide);
+  int row = terminalRows - 1, column = 0;
+  // Started in the background: nothing is drawn until the run is in front.
+  if (host::MayDraw(mirror.moved) == host::DrawAccess::kDraw) host::AskCursor(row, column);
+  row = std::clamp(row, 0, terminalRows - 1);
+  // A terminal of more than 255 rows holds the screen from the cursor's row
+  // down, or in its lowest 255 rows when the cursor is lower.
+  mirror.place.offset = std::min(row, terminalRows - rows);
+  cursorRow = row - mirror.place.offset;
+  cursorColumn = std::clamp(column, 0, columns - 1);
+  ScreenImage model = MakeBlankImage(columns, rows);
+  model.cursorRow = cursorRow;
+  model.cursorColumn = cursorColumn;
+  StartMirror(terminalColumns, terminalRows, model);
+  mirror.shown.cursorColumn = column;
+  return TerminalKind::kLive;
+}
+
+void OpenTestMirror(int64_t (*clock)()) {
+  mirror = Mirror();
+  mirror.clock = clock;
+  ScreenImage screen = TakeScreenImage();
+  StartMirror(screen.columns, screen.rows, screen);
+  // The terminal shows blanks: a screen that already holds text is drawn.
+  mirror.model = MakeBlankImage(screen.columns, screen.rows);
+}
+
+bool PlainTerminal() {
+  return mirror.plain;
+}
+
+void MirrorScreen(bool force) {
+  if (!force && --callsUntilLook > 0) return;
+  LookAndDraw(force);
+}
+
+void CloseMirror() {
+  if (mirror.open && !mirror.broken) {
+    try {
+      Draw(Now());
+      host::FinishDrawing(mirror.shown, mirror.place.first);
+    } catch (const std::bad_alloc&) {
+      // No memory for the last image: the way out needs none.
+      host::LeaveTerminal(mirror.shown);
+    }
+  }
+  ReleaseMirror();
+}
+
+void AbandonMirror() {
+  if (mirror.open && !mirror.broken) host::LeaveTerminal(mirror.shown);
+  ReleaseMirror();
+}
+
+int RowAfterRun(const ScreenImage& shown) {
+  const int row = shown.cursorRow + (shown.cursorColumn > 0 ? 1 : 0);
+  return std::min(row, shown.rows - 1);
+}
+
+}  // namespace platform
