@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include "common/dos_errors.h"
 #include "common/failure.h"
 #include "platform/process.h"
 
@@ -21,8 +22,8 @@ std::string CodePointText(char32_t character) {
 // another file could answer it: the name is bad, before anything is looked for.
 [[noreturn]] void RefuseCharacter(char32_t character) {
   NoteFailedFile("take", CodePointText(character) + " in a file name");
-  NoteCauseWords("code page 437 has no such character", 64);
-  FatalError(64, FailedOp::kCommandTail);
+  NoteCauseWords("code page 437 has no such character", kBadFileName);
+  FatalError(kBadFileName, FailedOp::kCommandTail);
 }
 
 }  // namespace

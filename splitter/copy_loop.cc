@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 #include "common/files.h"
+#include "common/line_io.h"
 #include "common/text.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"

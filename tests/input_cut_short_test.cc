@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/program_end.h"
+#include "common/failure.h"
 #include "converter/lowfold.h"
 #include "platform/process.h"
 #include "splitter/segmit.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/failure.h"
 #include "common/files.h"
 #include "common/program_end.h"
 #include "platform/host_files.h"
