@@ -23,6 +23,7 @@
 #include "common/text.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 #include "tests/test_exit.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "common/failure.h"
 #include "converter/lowfold.h"
 #include "platform/process.h"
+#include "platform/testing.h"
 #include "splitter/segmit.h"
 #include "tests/faulty_host_files.h"
 #include "tests/run_program.h"

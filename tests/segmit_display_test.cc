@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 #include "splitter/screen_writer.h"
 #include "splitter/segmit.h"
 #include "splitter/status_counter.h"
