@@ -78,7 +78,7 @@ int WriteOut(Channel& file, const char* bytes, size_t count) {
     // tells why (a full disk then fails with its own error). One that
     // stores nothing and names no error leaves nothing to ask: a regular
     // file is full then, as DOS would say; a device or pipe has failed.
-    if (stored == 0) return file.regular ? 61 : 25;
+    if (stored == 0) return file.regular ? kDiskFull : kDeviceWriteFault;
     bytes += stored;
     count -= stored;
   }

@@ -1,9 +1,9 @@
 #include "common/console.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
+#include "common/dos_errors.h"
 #include "common/failure.h"
 #include "platform/draw_pacing.h"
 #include "platform/process.h"
@@ -129,12 +129,9 @@ bool NeedsFreshLine(size_t length, int column, bool atLineStart) {
   return (length > left || length >= 256) && !atLineStart;
 }
 
-// A full disk is 61; anything else, a closed pipe included, a device write
-// fault.
 void FailOutput(int error) {
   if (console.failuresIgnored) return;
-  const int number = error == ENOSPC ? 61 : 25;
-  NoteHostError(error, number);
+  const int number = ConsoleWriteErrorNumber(error);
   NoteFailedFile("write", "standard output");
   FatalError(number, FailedOp::kConsoleOutput);
 }

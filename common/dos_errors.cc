@@ -9,26 +9,58 @@ namespace common {
 
 namespace {
 
+struct Meaning {
+  ErrorNumber number;
+  const char* text;
+};
+
+// Every number of the table in dos_errors.h, in its order.
+constexpr Meaning kMeanings[] = {
+    {kTextTooLong, "line over 32,767 bytes"},
+    {kOutOfMemory, "out of memory"},
+    {kOutOfTextSpace, "out of text space"},
+    {kDeviceNotReady, "device not ready"},
+    {kDeviceWriteFault, "device write fault"},
+    {kOutOfPaper, "printer out of paper"},
+    {kBadChannel, "bad channel or empty file name"},
+    {kFileNotFound, "file not found"},
+    {kWrongMode, "operation not allowed in the file's mode"},
+    {kFileAlreadyOpen, "file already open"},
+    {kDeviceIoError, "device input/output error"},
+    {kFileAlreadyExists, "file already exists"},
+    {kDiskFull, "disk full"},
+    {kReadPastEnd, "reading past the end of the input"},
+    {kBadPosition, "bad byte position"},
+    {kBadFileName, "bad file name"},
+    {kTooManyFiles, "too many files open"},
+    {kNoSuchDrive, "no such drive"},
+    {kPermissionDenied, "permission denied"},
+    {kDiskNotReady, "disk not ready"},
+    {kDiskMediaError, "disk media error"},
+    {kFileAccessError, "path or file access error"},
+    {kPathNotFound, "path not found"},
+};
+
 // Failures of the device rather than of the file: DOS raised these as
 // critical errors; here they end in the report without a retry prompt.
 int CriticalErrorNumber(int error, bool characterDevice = false) {
   switch (error) {
     case EROFS:
-      return 70;  // write-protected
+      return kPermissionDenied;  // write-protected
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
 #endif
     case ETIMEDOUT:
-      return characterDevice ? 24 : 71;  // not ready
+      return characterDevice ? kDeviceNotReady : kDiskNotReady;
 #ifdef EMEDIUMTYPE
     case EMEDIUMTYPE:
-      return 72;  // unrecognised media
+      return kDiskMediaError;  // unrecognised media
 #endif
     case ENXIO:
     case ENODEV:
-      return 68;  // unrecognised unit
+      return kNoSuchDrive;  // unrecognised unit
     case EIO:
-      return 57;
+      return kDeviceIoError;
     default:
       return 0;
   }
@@ -51,40 +83,42 @@ bool IsQuotaExceeded(int error) {
 
 int OpenNumber(int error, FileMode mode) {
   if (int number = CriticalErrorNumber(error)) return number;
-  if (error == ENOTDIR) return 76;
-  if (error == EMFILE || error == ENFILE) return 67;
-  if (IsSharingViolation(error)) return 70;
-  if (error == EACCES || error == EPERM || error == EISDIR) return 75;
-  if (error == ENOENT || mode == FileMode::kLineInput || mode == FileMode::kBlockInput) return 53;
-  return 75;
+  if (error == ENOTDIR) return kPathNotFound;
+  if (error == EMFILE || error == ENFILE) return kTooManyFiles;
+  if (IsSharingViolation(error)) return kPermissionDenied;
+  if (error == EACCES || error == EPERM || error == EISDIR) return kFileAccessError;
+  if (error == ENOENT || mode == FileMode::kLineInput || mode == FileMode::kBlockInput)
+    return kFileNotFound;
+  return kFileAccessError;
 }
 
 int CreateNumber(int error, FileMode mode) {
   if (int number = CriticalErrorNumber(error)) return number;
-  if (error == EEXIST) return kFileExistsError;        // a file or link appeared there
-  if (error == ENOENT || error == ENOTDIR) return 53;  // the path vanished
-  // DOS answered a full directory with "access denied", hence 67 for output.
+  if (error == EEXIST) return kFileAlreadyExists;                 // a file or link appeared there
+  if (error == ENOENT || error == ENOTDIR) return kFileNotFound;  // the path vanished
+  // DOS answered a full directory with "access denied", hence too many
+  // files for output.
   if (error == ENOSPC || IsQuotaExceeded(error) || error == EMLINK || error == EMFILE ||
       error == ENFILE || mode != FileMode::kBlock)
-    return 67;
-  return 75;
+    return kTooManyFiles;
+  return kFileAccessError;
 }
 
 int ReadNumber(int error, bool characterDevice) {
   int number = CriticalErrorNumber(error, characterDevice);
-  return number != 0 ? number : 57;
+  return number != 0 ? number : kDeviceIoError;
 }
 
 int WriteNumber(int error, bool characterDevice) {
-  if (characterDevice && error == ENOSPC) return 27;  // a printer out of paper
-  if (characterDevice && error == EIO) return 25;     // write fault
-  if (error == ENOSPC || IsQuotaExceeded(error) || error == EFBIG) return 61;
+  if (characterDevice && error == ENOSPC) return kOutOfPaper;  // a printer
+  if (characterDevice && error == EIO) return kDeviceWriteFault;
+  if (error == ENOSPC || IsQuotaExceeded(error) || error == EFBIG) return kDiskFull;
   if (int number = CriticalErrorNumber(error, characterDevice)) return number;
-  return IsSharingViolation(error) ? 70 : 75;
+  return IsSharingViolation(error) ? kPermissionDenied : kFileAccessError;
 }
 
 int SeekNumber(int error) {
-  if (error == EINVAL || error == EOVERFLOW) return 63;
+  if (error == EINVAL || error == EOVERFLOW) return kBadPosition;
   return ReadNumber(error, false);
 }
 
@@ -95,6 +129,12 @@ int Noted(int error, int number) {
 }
 
 }  // namespace
+
+const char* ErrorMeaning(int number) {
+  for (const Meaning& meaning : kMeanings)
+    if (meaning.number == number) return meaning.text;
+  return nullptr;
+}
 
 int OpenErrorNumber(int error, FileMode mode) {
   return Noted(error, OpenNumber(error, mode));
@@ -114,6 +154,11 @@ int WriteErrorNumber(int error, bool characterDevice) {
 
 int SeekErrorNumber(int error) {
   return Noted(error, SeekNumber(error));
+}
+
+int ConsoleWriteErrorNumber(int error) {
+  // Anything but a full disk, a closed pipe included, is a device write fault.
+  return Noted(error, error == ENOSPC ? kDiskFull : kDeviceWriteFault);
 }
 
 bool RefusesAccess(int error) {

@@ -1,12 +1,20 @@
 // How a failing service ends the program: the fatal report (exit code 255).
-// The lowest floor of the services: console and file services include it
-// without depending on the program end that implements it.
+// The lowest floor of the services: console and file services include it,
+// though the report (failure.cc) uses them in turn to show itself and to
+// close the files.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 namespace common {
+
+// Names the program in fatal reports: "SEGMIT  " or "LOWFOLD ".
+void SetModuleName(const char* name8);
+
+// Sets memory aside for the report and makes running out of memory end in
+// it (error 7): the first thing a program does.
+void ReserveReportMemory();
 
 // What failed, shown as the report's location OOOO:CCCC: the operation code,
 // then the channel (0 when no channel is involved).

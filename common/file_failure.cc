@@ -1,10 +1,12 @@
 #include "common/file_failure.h"
 
+#include "common/dos_errors.h"
+
 namespace common {
 
 Channel& UseChannel(int channel, FailedOp op) {
   Channel* file = OpenChannel(channel);
-  if (file == nullptr) FatalError(52, op, static_cast<uint16_t>(channel));
+  if (file == nullptr) FatalError(kBadChannel, op, static_cast<uint16_t>(channel));
   return *file;
 }
 

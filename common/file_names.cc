@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/dos_errors.h"
 #include "common/text.h"
 
 namespace common {
@@ -103,7 +104,7 @@ DosPath NormaliseName(std::string_view name) {
         path.components.pop_back();
         path.typed.pop_back();
       } else if (path.fromRoot) {
-        path.error = 64;  // above the root
+        path.error = kBadFileName;  // above the root
         return path;
       } else {
         ++path.climb;
@@ -111,7 +112,7 @@ DosPath NormaliseName(std::string_view name) {
       continue;
     }
     if (!ShapeComponent(part, shaped)) {
-      path.error = 64;
+      path.error = kBadFileName;
       return path;
     }
     path.components.push_back(shaped);
@@ -126,7 +127,7 @@ DosPath NormaliseName(std::string_view name) {
   }
   if (path.allFiles && !path.components.empty()) joined += '\\';
   if (3 + joined.size() > kMaxNormalisedName) {
-    path.error = 64;
+    path.error = kBadFileName;
     return path;
   }
   path.text = path.drive != 0 ? path.drive : 'C';

@@ -19,7 +19,7 @@ constexpr size_t kMaxNormalisedName = 129;
 // steps that go above it), so the host's own folder names need no DOS form
 // and do not count against the length limit.
 struct DosPath {
-  int error = 0;                        // 0 or 64 (bad name)
+  int error = 0;                        // 0 or kBadFileName
   char drive = 0;                       // upper case, as typed before ":"; 0 for none
   bool fromRoot = false;                // started with "\" or "/" after the drive
   bool fromServer = false;              // began with two separators and no drive

@@ -30,7 +30,7 @@ uint16_t Where(int channel) {
 }
 
 int32_t CheckedPosition(int channel, int64_t position, FailedOp op) {
-  if (position > kMaxPosition) FailChannel(channel, 63, op);
+  if (position > kMaxPosition) FailChannel(channel, kBadPosition, op);
   return static_cast<int32_t>(position);
 }
 
@@ -140,17 +140,19 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   // Named upper-cased, as the messages show a name typed in any case.
   const std::string shownName = UpperCased(name);
   NoteFailedFile(mode == FileMode::kNewOutput ? "create" : "open", shownName);
-  if (channel < 1 || channel > kLastChannel || name.empty()) FatalError(52, op, Where(channel));
+  if (channel < 1 || channel > kLastChannel || name.empty())
+    FatalError(kBadChannel, op, Where(channel));
   DosPath path = NormaliseName(name);
   if (int number = CheckHostName(path)) FatalError(number, op, Where(channel));
-  if (path.wildcard) FatalError(64, op, Where(channel));
-  if (OpenChannel(channel) != nullptr) FatalError(55, op, Where(channel));
+  if (path.wildcard) FatalError(kBadFileName, op, Where(channel));
+  if (OpenChannel(channel) != nullptr) FatalError(kFileAlreadyOpen, op, Where(channel));
   HostFile file;
   if (int number = FindFile(path, mode, file)) FatalError(number, op, Where(channel));
   HostStatus status;
   if (mode != FileMode::kNewOutput && Host().Status(file.path, status) == 0) {
-    if (status.isDirectory) FatalError(75, op, Where(channel));
-    if (IsOpenElsewhere(status.device, status.inode, mode)) FatalError(55, op, Where(channel));
+    if (status.isDirectory) FatalError(kFileAccessError, op, Where(channel));
+    if (IsOpenElsewhere(status.device, status.inode, mode))
+      FatalError(kFileAlreadyOpen, op, Where(channel));
   }
 
   int handle = -1;
@@ -191,7 +193,7 @@ bool AtEnd(int channel) {
     case FileMode::kNewOutput:
       break;
   }
-  FailChannel(channel, 54, op);
+  FailChannel(channel, kWrongMode, op);
 }
 
 int32_t FilePosition(int channel) {
@@ -217,8 +219,8 @@ int32_t FilePosition(int channel) {
 void SetFilePosition(int channel, int32_t position) {
   constexpr FailedOp op = FailedOp::kSetPosition;
   Channel& file = UseChannel(channel, op);
-  if (position <= 0) FailChannel(channel, 63, op);
-  if (IsOutputMode(file.mode)) FailChannel(channel, 54, op);
+  if (position <= 0) FailChannel(channel, kBadPosition, op);
+  if (IsOutputMode(file.mode)) FailChannel(channel, kWrongMode, op);
   int64_t offset = position - 1;
   if (IsBlockMode(file.mode)) {
     file.blockOffset = offset;
@@ -245,8 +247,8 @@ int32_t FileLength(int channel) {
 void ReadBlock(int channel, int32_t position, std::string& buffer) {
   constexpr FailedOp op = FailedOp::kReadBlock;
   Channel& file = UseChannel(channel, op);
-  if (position <= 0) FailChannel(channel, 63, op);
-  if (!IsBlockMode(file.mode)) FailChannel(channel, 54, op);
+  if (position <= 0) FailChannel(channel, kBadPosition, op);
+  if (!IsBlockMode(file.mode)) FailChannel(channel, kWrongMode, op);
   if (buffer.empty()) return;
   int64_t offset = position - 1;
   if (offset != file.hostOffset) {
@@ -272,8 +274,8 @@ void ReadBlock(int channel, int32_t position, std::string& buffer) {
 std::string_view ViewBlock(int channel, int32_t position, int32_t most) {
   constexpr FailedOp op = FailedOp::kReadBlock;
   Channel& file = UseChannel(channel, op);
-  if (position <= 0) FailChannel(channel, 63, op);
-  if (!IsBlockMode(file.mode)) FailChannel(channel, 54, op);
+  if (position <= 0) FailChannel(channel, kBadPosition, op);
+  if (!IsBlockMode(file.mode)) FailChannel(channel, kWrongMode, op);
   if (most <= 0) return {};
   if (!file.buffer) file.buffer = NewBuffer(kReadAheadSize);
   const int64_t offset = position - 1;
@@ -291,7 +293,7 @@ std::string_view ViewBlock(int channel, int32_t position, int32_t most) {
     file.hostOffset += static_cast<int64_t>(got);
     // The caller asked for bytes that are not there: the file is shorter
     // than the caller was told.
-    if (got == 0) FailChannel(channel, 62, op);
+    if (got == 0) FailChannel(channel, kReadPastEnd, op);
     file.fill = got;
   }
   const size_t at = static_cast<size_t>(offset - file.start);

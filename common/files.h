@@ -1,36 +1,20 @@
 // File channels 1 to 255 with the DOS-era rules for names, lines and
 // positions. No operation returns an error: every failure ends the program
-// through the fatal report.
+// through the fatal report. Reading and writing lines are declared in
+// line_io.h, which comes with this header.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "common/file_mode.h"
+#include "common/line_io.h"
 
 namespace common {
 
 void OpenFile(std::string_view name, int channel, FileMode mode);
-
-// Reads one line into `line` (its old contents are replaced; its storage is
-// reused, so a copy loop allocates nothing per line).
-void ReadLine(int channel, std::string& line);
-
-// Writes the text and CR LF.
-void WriteLine(int channel, std::string_view text);
-
-// Copies from line input `from` to output `to` a run of plain lines, those
-// that ReadLine and WriteLine would carry over byte for byte (no NUL, no
-// lone CR or LF, at most 32,767 bytes, ended by CR LF), at most `most` of
-// them, in one go; `change`, if given, rewrites the bytes on the way (it
-// must leave CR and LF alone). Returns how many lines it copied: 0 when the
-// next line is not plain or not all in the read-ahead, and the caller takes
-// it with ReadLine.
-constexpr int32_t kAllLines = std::numeric_limits<int32_t>::max();  // no cap on a run
-int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, size_t) = nullptr);
 
 bool AtEnd(int channel);
 int32_t FilePosition(int channel);  // 1-based position of the next byte

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "common/dos_errors.h"
 #include "common/failure.h"
 #include "common/text.h"
 #include "platform/host_files.h"
@@ -63,17 +64,17 @@ int CurrentDepth(const std::string& root, const std::string& current) {
   return DepthOf(working) - DepthOf(root);
 }
 
-// Where the name starts on the host: 0, 68 for a drive the host lacks, or
-// 64 when its ".." steps climb above the root.
+// Where the name starts on the host: 0, kNoSuchDrive for a drive the host
+// lacks, or kBadFileName when its ".." steps climb above the root.
 int StartDirectory(const DosPath& path, std::string& directory) {
   std::string root, current;
-  if (Host().DriveFolders(path.drive, root, current) != 0) return 68;
+  if (Host().DriveFolders(path.drive, root, current) != 0) return kNoSuchDrive;
   // Built fresh and swapped in: assigning short literals trips a false
   // -Wrestrict warning of GCC 12 at -O3.
   std::string start(path.fromRoot ? root : current);
   if (!path.fromRoot && path.climb > 0) {
     int depth = CurrentDepth(root, current);
-    if (depth >= 0 && path.climb > depth) return 64;
+    if (depth >= 0 && path.climb > depth) return kBadFileName;
     std::string up("..");
     for (int i = 1; i < path.climb; ++i) up += "/..";
     start = JoinHost(current, up);
@@ -86,7 +87,7 @@ int StartDirectory(const DosPath& path, std::string& directory) {
 // go on, and saying the file is missing would be a wrong answer.
 int ListDirectory(const std::string& directory, Listing& listing) {
   int error = Host().List(directory, listing.hostNames);
-  if (error == ENOMEM) FatalError(7, FailedOp::kMemory);
+  if (error == ENOMEM) FatalError(kOutOfMemory, FailedOp::kMemory);
   if (error != 0) return error;
   listing.dosNames.assign(listing.hostNames.size(), std::string());
   for (size_t i = 0; i < listing.hostNames.size(); ++i)
@@ -130,12 +131,14 @@ bool FindTakingEntry(const std::string& directory, const std::string& made, std:
   return true;
 }
 
-// The host directory of the first `count` components: 0, 64 or 76.
+// The host directory of the first `count` components: 0, kBadFileName or
+// kPathNotFound.
 int FindDirectory(const DosPath& path, size_t count, std::string& directory) {
   if (int number = StartDirectory(path, directory)) return number;
   for (size_t i = 0; i < count; ++i) {
     std::string entry;
-    if (!FindEntry(directory, path.typed[i], entry) || !IsHostDirectory(entry)) return 76;
+    if (!FindEntry(directory, path.typed[i], entry) || !IsHostDirectory(entry))
+      return kPathNotFound;
     directory = entry;
   }
   return 0;
@@ -171,20 +174,20 @@ bool NamesManyFiles(const DosPath& path) {
 // folder below the root as "C:\..\X"), never a missing file.
 void RefuseClimbAboveRoot(const DosPath& path) {
   std::string directory;
-  if (StartDirectory(path, directory) != 0) FatalError(64, FailedOp::kExists);
+  if (StartDirectory(path, directory) != 0) FatalError(kBadFileName, FailedOp::kExists);
 }
 
 }  // namespace
 
 int CheckHostName(const DosPath& path) {
   std::string root, current;
-  if (Host().DriveFolders(path.drive, root, current) != 0) return 68;
+  if (Host().DriveFolders(path.drive, root, current) != 0) return kNoSuchDrive;
   if (path.error != 0) return path.error;
   // "\\SERVER\SHARE\NOTES.TXT" is another machine's file, never the folder
   // SERVER on the current drive.
-  if (path.fromServer && platform::HostHasServerNames()) return 64;
+  if (path.fromServer && platform::HostHasServerNames()) return kBadFileName;
   for (const std::string& component : path.components)
-    if (Host().ReservedName(component)) return 64;
+    if (Host().ReservedName(component)) return kBadFileName;
   return 0;
 }
 

@@ -21,15 +21,15 @@ struct HostFile {
   bool found = false;  // some entry holds the name: a file, a directory or a link
 };
 
-// The name's first fault on this host: 68 for a drive the host lacks, the
-// name's own error (64), or 64 for a name of another machine's share or one
-// with a component that names one of the host's devices. 0 for a name the
-// file services may go on with.
+// The name's first fault on this host: kNoSuchDrive for a drive the host
+// lacks, the name's own error, or kBadFileName for a name of another
+// machine's share or one with a component that names one of the host's
+// devices. 0 for a name the file services may go on with.
 int CheckHostName(const DosPath& path);
 
-// The host file a name stands for, found as typed: 0, or 64 (".." above the
-// root), 68 (no such drive) or 76 (a directory of the path is missing). Not
-// for wildcard names.
+// The host file a name stands for, found as typed: 0, or kBadFileName (".."
+// above the root), kNoSuchDrive or kPathNotFound (a directory of the path is
+// missing). Not for wildcard names.
 int FindHostFile(const DosPath& path, HostFile& file);
 
 // Where a file made under the name goes: under its 8 + 3 name in the

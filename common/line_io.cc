@@ -50,7 +50,7 @@ bool ReadMore(int channel, Channel& file, FailedOp op) {
     // it short under the run. Its bytes are gone; the run must not end as
     // if the file had ended there. What was read before still goes out.
     if (readAt < file.length) {
-      if (kept == 0) FailChannel(channel, 62, op);
+      if (kept == 0) FailChannel(channel, kReadPastEnd, op);
       return true;
     }
     file.dataEnded = true;
@@ -62,7 +62,7 @@ bool ReadMore(int channel, Channel& file, FailedOp op) {
 }
 
 inline void AppendToLine(int channel, std::string& line, const char* bytes, size_t count) {
-  if (line.size() + count > kLongestLine) FailChannel(channel, 5, FailedOp::kReadLine);
+  if (line.size() + count > kLongestLine) FailChannel(channel, kTextTooLong, FailedOp::kReadLine);
   line.append(bytes, count);
 }
 
@@ -129,10 +129,10 @@ void DropReadAhead(Channel& file, int64_t offset) {
 void ReadLine(int channel, std::string& line) {
   constexpr FailedOp op = FailedOp::kReadLine;
   Channel& file = UseChannel(channel, op);
-  if (file.mode != FileMode::kLineInput) FailChannel(channel, 54, op);
+  if (file.mode != FileMode::kLineInput) FailChannel(channel, kWrongMode, op);
   if (ReadLineInView(file, line)) return;
   line.clear();
-  if (!HasLineByte(channel, file, op)) FailChannel(channel, 62, op);
+  if (!HasLineByte(channel, file, op)) FailChannel(channel, kReadPastEnd, op);
   bool afterLf = false;  // a CR right after stored LFs is stored too
   while (HasLineByte(channel, file, op)) {
     const char* data = file.buffer.get();
@@ -168,7 +168,7 @@ void ReadLine(int channel, std::string& line) {
 void WriteLine(int channel, std::string_view text) {
   constexpr FailedOp op = FailedOp::kWriteLine;
   Channel& file = UseChannel(channel, op);
-  if (!IsOutputMode(file.mode)) FailChannel(channel, 54, op);
+  if (!IsOutputMode(file.mode)) FailChannel(channel, kWrongMode, op);
   if (text.size() + 2 <= kBufferSize - file.fill) {
     // Text and CR LF fit: one copy, and the same write-outs as byte by byte.
     char* to = file.buffer.get() + file.fill;
@@ -190,9 +190,9 @@ void WriteLine(int channel, std::string_view text) {
 
 int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, size_t)) {
   Channel& in = UseChannel(from, FailedOp::kReadLine);
-  if (in.mode != FileMode::kLineInput) FailChannel(from, 54, FailedOp::kReadLine);
+  if (in.mode != FileMode::kLineInput) FailChannel(from, kWrongMode, FailedOp::kReadLine);
   Channel& out = UseChannel(to, FailedOp::kWriteLine);
-  if (!IsOutputMode(out.mode)) FailChannel(to, 54, FailedOp::kWriteLine);
+  if (!IsOutputMode(out.mode)) FailChannel(to, kWrongMode, FailedOp::kWriteLine);
   if (most <= 0 || !HasLineByte(from, in, FailedOp::kReadLine)) return 0;
   // Little left of the read-ahead (the scan leaves the last line begun
   // and a few dozen bytes): read on behind it, so that a run goes on

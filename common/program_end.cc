@@ -1,15 +1,12 @@
 #include "common/program_end.h"
 
-#include <cstdlib>
 #include <new>
 
-#include "common/channels.h"
 #include "common/console.h"
+#include "common/dos_errors.h"
 #include "common/failure.h"
 #include "common/files.h"
-#include "platform/host_files.h"
 #include "platform/process.h"
-#include "platform/terminal.h"
 
 namespace common {
 
@@ -17,236 +14,6 @@ namespace {
 
 constexpr int kDoneExitCode = 0;
 constexpr int kRefusedExitCode = 1;
-constexpr int kFatalExitCode = 255;
-constexpr int kBriefPauseMs = 300;
-// Given back when memory runs out, so that the report, the last draw of the
-// screen and the write-out of the files find the little memory they need.
-constexpr size_t kReserveBytes = 256 * 1024;
-
-char moduleName[9] = "        ";
-bool reporting = false;  // a failure while the report runs must not report again
-void* reserve = nullptr;
-
-// The host's words behind the failure, and what was being done to which
-// file ("create NOTES.001"), kept in place like the report itself.
-struct HostCause {
-  int hostError = 0;
-  const char* words = nullptr;  // in place of the host's, for a cause of the services' own
-  int errorNumber = 0;
-  char subject[160];
-  size_t subjectLength = 0;
-};
-HostCause cause;
-
-// A report line built in place: the report must not need the heap, which
-// may be what ran out.
-struct ReportText {
-  char bytes[320];
-  size_t length = 0;
-
-  void Add(char c) {
-    if (length < sizeof bytes) bytes[length++] = c;
-  }
-  void Add(std::string_view text) {
-    for (char c : text) Add(c);
-  }
-  void AddTwoDigits(int value) {
-    Add(static_cast<char>('0' + value / 10 % 10));
-    Add(static_cast<char>('0' + value % 10));
-  }
-  void AddHexWord(uint16_t value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) Add(kHex[(value >> shift) & 0xF]);
-  }
-  void AddLocation(FailedOp op, uint16_t channel) {
-    AddHexWord(static_cast<uint16_t>(op));
-    Add(":");
-    AddHexWord(channel);
-  }
-  std::string_view View() const { return {bytes, length}; }
-};
-
-// What each error number means, for the line on standard error.
-const char* MeaningOf(int errorNumber) {
-  switch (errorNumber) {
-    case 5:
-      return "line over 32,767 bytes";
-    case 7:
-      return "out of memory";
-    case 14:
-      return "out of text space";
-    case 24:
-      return "device not ready";
-    case 25:
-      return "device write fault";
-    case 27:
-      return "printer out of paper";
-    case 52:
-      return "bad channel or empty file name";
-    case 53:
-      return "file not found";
-    case 54:
-      return "operation not allowed in the file's mode";
-    case 55:
-      return "file already open";
-    case 57:
-      return "device input/output error";
-    case 58:
-      return "file already exists";
-    case 61:
-      return "disk full";
-    case 62:
-      return "reading past the end of the input";
-    case 63:
-      return "bad byte position";
-    case 64:
-      return "bad file name";
-    case 67:
-      return "too many files open";
-    case 68:
-      return "no such drive";
-    case 70:
-      return "permission denied";
-    case 71:
-      return "disk not ready";
-    case 72:
-      return "disk media error";
-    case 75:
-      return "path or file access error";
-    case 76:
-      return "path not found";
-    default:
-      return nullptr;
-  }
-}
-
-void AddProgramName(ReportText& line) {
-  for (const char* c = moduleName; *c != '\0' && *c != ' '; ++c)
-    line.Add(*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
-}
-
-// The report's line for standard error: "segmit: cannot create NOTES.001:
-// Permission denied (error 67 at 0010:0002)" when the host refused, else
-// "segmit: error 05 (line over 32,767 bytes) at 0011:0001". Built before
-// the files are closed, which may note causes of their own.
-ReportText MakeErrorLine(int errorNumber, FailedOp op, uint16_t channel) {
-  ReportText line;
-  AddProgramName(line);
-  if (errorNumber >= 0 && (cause.hostError != 0 || cause.words != nullptr) &&
-      cause.errorNumber == errorNumber) {
-    line.Add(": cannot ");
-    line.Add(std::string_view(cause.subject, cause.subjectLength));
-    line.Add(": ");
-    line.Add(cause.words != nullptr ? cause.words : platform::HostErrorWords(cause.hostError));
-    line.Add(" (error ");
-    line.AddTwoDigits(errorNumber % 100);
-    line.Add(" at ");
-    line.AddLocation(op, channel);
-    line.Add(")");
-  } else {
-    if (errorNumber < 0) {
-      line.Add(": internal error");
-    } else {
-      line.Add(": error ");
-      line.AddTwoDigits(errorNumber % 100);
-      if (const char* meaning = MeaningOf(errorNumber)) {
-        line.Add(" (");
-        line.Add(meaning);
-        line.Add(")");
-      }
-    }
-    line.Add(" at ");
-    line.AddLocation(op, channel);
-  }
-  line.Add(platform::HostLineEnd());
-  return line;
-}
-
-// "Error NN occurred in module NAME at address OOOO:CCCC", or "Internal
-// error in ..." for errorNumber -1.
-ReportText MakeReportLine(int errorNumber, FailedOp op, uint16_t channel) {
-  ReportText line;
-  if (errorNumber < 0) {
-    line.Add("Internal error");
-  } else {
-    line.Add("Error ");
-    line.AddTwoDigits(errorNumber % 100);
-    line.Add(" occurred");
-  }
-  line.Add(" in module ");
-  line.Add(moduleName);
-  line.Add(" at address ");
-  line.AddLocation(op, channel);
-  return line;
-}
-
-// The report where the console text goes; what was printed before it,
-// and the report, reach standard output ahead of the line on standard
-// error, so a log of both reads in order.
-void ShowReport(const ReportText& line) {
-  PrintLine();
-  PrintLine(line.View());
-  FlushConsole();
-}
-
-void WaitIfSomeoneIsThere() {
-  // A job in the background would be stopped by the key wait.
-  if (!platform::StdinRedirected() && !platform::StdoutRedirected() && platform::InForeground()) {
-    PrintLine();
-    Print("Hit any key to return to system");
-    platform::MirrorScreen(true);
-    platform::Pause(kBriefPauseMs);
-    platform::DiscardTypeAhead();
-    platform::WaitForKey();
-    platform::DiscardTypeAhead();
-    PrintLine();
-  }
-  PlaceHardwareCursor();
-}
-
-[[noreturn]] void Report(int errorNumber, FailedOp op, uint16_t channel) {
-  if (reporting) {
-    reporting = false;  // a test's exit hook may go on running after this
-    platform::ExitProcess(kFatalExitCode);
-  }
-  reporting = true;
-  const ReportText errorLine = MakeErrorLine(errorNumber, op, channel);
-  cause = HostCause();
-  // Standard output may be what failed; the report still gets to its end.
-  IgnoreOutputFailures();
-  try {
-    ShowReport(MakeReportLine(errorNumber, op, channel));
-  } catch (const std::bad_alloc&) {
-    // Even the reserve was not enough for the screen: the line on standard
-    // error, the files and the exit need no more.
-  }
-  // In a log the line follows the report. At a terminal the screen holds
-  // the terminal until the exit gives it back; the line then stands below
-  // the run's rows, after the key.
-  const bool atTerminal = !platform::StdoutRedirected();
-  if (!atTerminal) platform::WriteStderr(errorLine.View());
-  ReleaseEveryChannelQuietly();
-  try {
-    WaitIfSomeoneIsThere();
-  } catch (const std::bad_alloc&) {
-    // The exit puts the terminal back.
-  }
-  reporting = false;
-  platform::ExitProcess(kFatalExitCode, atTerminal ? errorLine.View() : std::string_view());
-}
-
-// Out of memory with no reserve to give back: nothing on the way out may
-// allocate, so the report goes straight to standard output and the screen
-// is not drawn again.
-[[noreturn]] void ReportWithoutMemory() {
-  const ReportText errorLine = MakeErrorLine(7, FailedOp::kMemory, 0);
-  ReportText bytes;
-  bytes.Add("\r\n");
-  bytes.Add(MakeReportLine(7, FailedOp::kMemory, 0).View());
-  bytes.Add("\r\n");
-  ReleaseEveryChannelQuietly();
-  platform::ExitAtOnce(bytes.View(), kFatalExitCode, errorLine.View());
-}
 
 [[noreturn]] void EndWithCode(int code) {
   CloseAllFiles();
@@ -257,58 +24,13 @@ void WaitIfSomeoneIsThere() {
   platform::ExitProcess(code);
 }
 
-void RunOutOfMemory() {
-  // Once only: an allocation the report makes must not call this again.
-  std::set_new_handler(nullptr);
-  if (reserve == nullptr) ReportWithoutMemory();
-  std::free(reserve);
-  reserve = nullptr;
-  FatalError(7, FailedOp::kMemory);
-}
-
 }  // namespace
-
-void NoteHostError(int hostError, int errorNumber) {
-  cause.hostError = hostError;
-  cause.words = nullptr;
-  cause.errorNumber = errorNumber;
-}
-
-void NoteCauseWords(const char* words, int errorNumber) {
-  cause.hostError = 0;
-  cause.words = words;
-  cause.errorNumber = errorNumber;
-}
-
-void NoteFailedFile(std::string_view doing, std::string_view name) {
-  size_t length = 0;
-  auto add = [&length](std::string_view text) {
-    for (char c : text) {
-      // A name's bytes go to a terminal: none of them as a control.
-      const auto byte = static_cast<unsigned char>(c);
-      if (length < sizeof cause.subject)
-        cause.subject[length++] = byte < 0x20 || byte >= 0x7F ? '?' : c;
-    }
-  };
-  add(doing);
-  add(" ");
-  add(name);
-  cause.subjectLength = length;
-}
-
-void SetModuleName(const char* name8) {
-  size_t i = 0;
-  for (; i < 8 && name8[i] != '\0'; ++i) moduleName[i] = name8[i];
-  for (; i < 8; ++i) moduleName[i] = ' ';
-  moduleName[8] = '\0';
-}
 
 void StartProgram(const char* moduleName8, int argc, char** argv) {
   // First of all, so that memory running out during the start-up already
   // ends in the report; without the reserve it still does, only plainer.
   SetModuleName(moduleName8);
-  reserve = std::malloc(kReserveBytes);
-  std::set_new_handler(RunOutOfMemory);
+  ReserveReportMemory();
   platform::StartPlatform(argc, argv);
   StartConsole();
 }
@@ -321,19 +43,11 @@ void EndRefusedRun() {
   EndWithCode(kRefusedExitCode);
 }
 
-void FatalError(int errorNumber, FailedOp op, uint16_t channel) {
-  Report(errorNumber < 0 ? 0 : errorNumber, op, channel);
-}
-
-void InternalError(FailedOp op, uint16_t channel) {
-  Report(-1, op, channel);
-}
-
 void RunMainRoutine(void (*mainRoutine)()) {
   try {
     mainRoutine();
   } catch (const std::bad_alloc&) {
-    FatalError(7, FailedOp::kMemory);
+    FatalError(kOutOfMemory, FailedOp::kMemory);
   } catch (...) {
     InternalError(FailedOp::kInternal);
   }

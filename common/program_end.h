@@ -7,9 +7,6 @@
 
 namespace common {
 
-// Names the program in fatal reports: "SEGMIT  " or "LOWFOLD ".
-void SetModuleName(const char* name8);
-
 // Flushes and closes every file, puts the cursor back, exits with code 0:
 // the work is done, or there is nothing to do.
 [[noreturn]] void EndProgram();
@@ -19,8 +16,8 @@ void SetModuleName(const char* name8);
 // does not go on as if the files were there.
 [[noreturn]] void EndRefusedRun();
 
-// Sets up the platform, the module name and the console; the first call of
-// each program's main.
+// Sets up the module name and the memory of the fatal report, the platform
+// and the console; the first call of each program's main.
 void StartProgram(const char* moduleName8, int argc, char** argv);
 
 // Runs a program's main routine; an exception that escapes it is a fault in

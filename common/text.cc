@@ -1,7 +1,9 @@
 #include "common/text.h"
 
+#include "common/dos_errors.h"
 #include "common/failure.h"
 #include "platform/process.h"
+#include "platform/testing.h"
 
 namespace common {
 
@@ -21,8 +23,8 @@ std::string CodePointText(char32_t character) {
 // another file could answer it: the name is bad, before anything is looked for.
 [[noreturn]] void RefuseCharacter(char32_t character) {
   NoteFailedFile("take", CodePointText(character) + " in a file name");
-  NoteCauseWords("code page 437 has no such character", 64);
-  FatalError(64, FailedOp::kCommandTail);
+  NoteCauseWords("code page 437 has no such character", kBadFileName);
+  FatalError(kBadFileName, FailedOp::kCommandTail);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/file_names.h"
 #include "common/files.h"
+#include "common/line_io.h"
 #include "common/program_end.h"
 #include "common/text.h"
 #include "converter/fold.h"

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
+#include "platform/testing.h"
 #include "splitter/segmit.h"
 
 namespace {

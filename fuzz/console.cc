@@ -16,6 +16,7 @@
 
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 
 namespace {
 

@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/failure.h"
 #include "common/files.h"
 #include "common/line_scan.h"
 #include "common/processor.h"
-#include "common/program_end.h"
 #include "common/text.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 #include "tests/test_exit.h"
 
 namespace {

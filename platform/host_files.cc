@@ -2,6 +2,8 @@
 // or a test's host in their place.
 #include "platform/host_files.h"
 
+#include "platform/testing.h"
+
 namespace platform {
 namespace {
 

@@ -9,7 +9,7 @@
 // DosNameOf cross between them and the program's code page 437 names.
 //
 // The file services reach the host only through `Host()`, so that tests can
-// put a host of their own in between.
+// put a host of their own in between (UseHostFiles, testing.h).
 #pragma once
 
 #include <cstddef>
@@ -101,9 +101,5 @@ bool DosNameOf(std::string_view hostName, std::string& dosName);
 bool HostHasServerNames();
 
 HostFiles& Host();
-// The process's real host, whatever Host() answers.
-HostFiles& RealHost();
-// Tests: routes the file services through `host`; nullptr restores the real one.
-void UseHostFiles(HostFiles* host);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/host_process.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "platform/testing.h"
 
 namespace platform {
 namespace {

@@ -35,9 +35,8 @@ int WriteStdout(std::string_view bytes);
 int FlushStdout();
 
 // One message to standard error, unbuffered. In tests with a console
-// capture it is dropped, unless UseTestStderr gave it a place.
+// capture it is dropped, unless UseTestStderr (testing.h) gave it a place.
 void WriteStderr(std::string_view bytes);
-void UseTestStderr(std::string* capture);
 
 void Pause(int milliseconds);
 
@@ -50,14 +49,5 @@ void Pause(int milliseconds);
 // colours put back without a last draw, `lastWords` written to standard
 // error, and the process exits.
 [[noreturn]] void ExitAtOnce(std::string_view lastBytes, int code, std::string_view lastWords);
-
-// Tests: the hook runs instead of the exit and must not return (it throws);
-// `lastWords` reach standard error before it.
-using ExitHook = void (*)(int code);
-void SetExitHook(ExitHook hook);
-
-// Tests: sets the redirection flags; with a capture, standard output goes
-// there instead of file descriptor 1.
-void UseTestConsole(bool stdoutRedirected, bool stdinRedirected, std::string* capture);
 
 }  // namespace platform

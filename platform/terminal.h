@@ -6,7 +6,6 @@
 // windows/console_draw.h).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,11 +46,6 @@ std::string PlainTerminalText(std::string_view bytes);
 // Cheap when nothing is due: most calls only count down. A resize or a
 // return to the foreground is acted on here, at the next batch.
 void MirrorScreen(bool force);
-
-// Tests: mirrors the current in-memory screen to `fd` as if it were a terminal
-// showing blanks with the cursor where the screen has it, timed by `clock`
-// (microseconds; nullptr for the real clock). Never touches a terminal mode.
-void OpenTestTerminal(int fd, int64_t (*clock)());
 
 // Last forced draw, colours reset, cursor visible at the hardware cursor,
 // scrolling region reset, a late cursor reply read away, the terminal mode

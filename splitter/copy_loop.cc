@@ -1,14 +1,15 @@
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "common/console.h"
 #include "common/files.h"
+#include "common/line_io.h"
 #include "common/text.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "splitter/screen_writer.h"
 #include "splitter/segmit.h"
+#include "splitter/status_counter.h"
 
 namespace splitter {
 
@@ -25,7 +26,7 @@ struct StatusDisplay {
   std::string statusLine;
   int statusRow = 0;
   int partRow = 0;  // the "Output file  -" row
-  LineCounter counter;
+  StatusCounter counter;
   std::string_view partName;  // the part being written
 };
 
@@ -112,38 +113,6 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
 }
 
 }  // namespace
-
-void StartCounter(LineCounter& counter) {
-  counter.value = 0;
-  counter.start = sizeof counter.text - 2;
-  counter.text[counter.start] = ' ';
-  counter.text[counter.start + 1] = '0';
-}
-
-void AdvanceCounter(LineCounter& counter, int32_t lines) {
-  if (lines != 1) {
-    // A run of lines: the text is made anew, once per run.
-    counter.value += lines;
-    const std::string text = common::NumberText(counter.value);  // the blank, then the digits
-    counter.start = sizeof counter.text - text.size();
-    std::memcpy(counter.text + counter.start, text.data(), text.size());
-    return;
-  }
-  ++counter.value;
-  size_t at = sizeof counter.text - 1;
-  while (counter.text[at] == '9') counter.text[at--] = '0';
-  if (counter.text[at] != ' ') {
-    ++counter.text[at];
-    return;
-  }
-  // 9...9 became 10...0: the blank moves one place to the left.
-  counter.text[at] = '1';
-  if (counter.start > 0) counter.text[--counter.start] = ' ';
-}
-
-std::string_view CounterText(const LineCounter& counter) {
-  return {counter.text + counter.start, sizeof counter.text - counter.start};
-}
 
 std::string MakeStatusLine(const std::string& fileName, int32_t totalLines) {
   // An unended last line is copied but not counted, so the counter can reach

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/screen.h"
+#include "platform/testing.h"
 
 namespace splitter {
 

@@ -17,7 +17,4 @@ void PrintAt(std::string_view text, int row, int column, int attribute);
 // Runs once per run; PrintAt calls it before its first write.
 void DetectDisplay();
 
-// Tests: forgets the detection, as at program start.
-void ResetDisplayDetection();
-
 }  // namespace splitter

@@ -60,18 +60,6 @@ void MakePartNames(std::vector<std::string>& partNames, int16_t parts, const std
 // when the counter could not fit it.
 std::string MakeStatusLine(const std::string& fileName, int32_t totalLines);
 
-// The counter of the status line, the running line number in the whole
-// file as number text (" 1", " 2", ...). It is kept as text and advanced in
-// place by single lines, made anew after a run of them.
-struct LineCounter {
-  char text[12];
-  size_t start;   // text[start] is the blank; the digits run to the end
-  int32_t value;  // at most TotalLines + 1, which a file under 2 GiB keeps in 32 bits
-};
-void StartCounter(LineCounter& counter);  // " 0"
-void AdvanceCounter(LineCounter& counter, int32_t lines = 1);
-std::string_view CounterText(const LineCounter& counter);
-
 // The copy stage: status display, the parts on channel 2 one after the
 // other, "Finished!". The input is read under typedName and shown as
 // fileName. Returns when done; the caller ends the program.

@@ -10,6 +10,7 @@
 
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 #include "tests/test_screen.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "platform/host_files.h"
 #include "platform/process.h"
+#include "platform/testing.h"
 #include "tests/test_services.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/testing.h"
+
 void FaultyHostFiles::FailCall(HostCall what, int error, int nth) {
   faults_.push_back({what, nth, Kind::kFail, error, 0, {}, 0, {}});
 }

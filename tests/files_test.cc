@@ -21,6 +21,7 @@
 #include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 #include "tests/faulty_host_files.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"

@@ -13,9 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "common/program_end.h"
+#include "common/failure.h"
 #include "converter/lowfold.h"
 #include "platform/process.h"
+#include "platform/testing.h"
 #include "splitter/segmit.h"
 #include "tests/faulty_host_files.h"
 #include "tests/run_program.h"

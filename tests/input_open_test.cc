@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing.h"
 #include "splitter/segmit.h"
 #include "tests/run_program.h"
 #include "tests/test_services.h"

@@ -9,6 +9,7 @@
 #include "common/failure.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 #include "tests/test_screen.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "platform/testing.h"
 #include "splitter/segmit.h"
 
 namespace {

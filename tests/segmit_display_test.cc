@@ -14,8 +14,10 @@
 #include "common/text.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 #include "splitter/screen_writer.h"
 #include "splitter/segmit.h"
+#include "splitter/status_counter.h"
 #include "tests/run_program.h"
 #include "tests/test_screen.h"
 
@@ -130,7 +132,7 @@ TEST_F(SegmitDisplayTest, PartNameIsCutAtTheEndOfItsRow) {
 }
 
 TEST(SegmitCounterTest, AdvancesAsNumberText) {
-  splitter::LineCounter counter;
+  splitter::StatusCounter counter;
   splitter::StartCounter(counter);
   EXPECT_EQ(splitter::CounterText(counter), common::NumberText(0));
   for (int32_t n = 1; n <= 1100000; ++n) {

@@ -12,6 +12,7 @@
 #include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 #include "splitter/segmit.h"
 #include "tests/faulty_host_files.h"
 #include "tests/run_program.h"

@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 #include "splitter/screen_writer.h"
 #include "tests/test_screen.h"
 

@@ -15,6 +15,7 @@
 #include "platform/code_page.h"
 #include "platform/posix/render.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/process.h"
+#include "platform/testing.h"
 
 struct ProgramExited {
   int code;

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/failure.h"
 #include "common/files.h"
 #include "common/program_end.h"
 #include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/testing.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 

@@ -16,6 +16,7 @@
 #include "platform/posix/terminal_output.h"
 #include "platform/screen_image.h"
 #include "platform/terminal.h"
+#include "platform/testing.h"
 
 namespace platform {
 

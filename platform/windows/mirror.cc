@@ -13,6 +13,7 @@
 #include "platform/host_mirror.h"
 #include "platform/screen_image.h"
 #include "platform/terminal.h"
+#include "platform/testing.h"
 #include "platform/windows/console_draw.h"
 
 namespace platform {
