@@ -105,6 +105,7 @@ void AddCountJobs(std::vector<Job>& jobs, const Input& lfOnly, const char* what,
       job.floorBar = bar > 0 ? 1.25 : 0;
     }
     job.check = Check::kNothingWritten;
+    job.ourExit = 1;
     jobs.push_back(job);
   }
 }

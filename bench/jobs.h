@@ -31,6 +31,7 @@ struct Job {
   Command floor;      // the least a program can do for the same bytes, from bench/
   Command reference;  // run once, untimed, for the identity check; empty argv: none
   Check check = Check::kNothingWritten;
+  int ourExit = 0;  // the count-only runs end in the "is empty!" refusal
   int64_t parts = 0;
   double bar = 0;       // largest ratio to the peer that passes; 0: no bar on this row
   double floorBar = 0;  // the same against the floor

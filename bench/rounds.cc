@@ -32,7 +32,7 @@ std::string RunTurn(const Job& job, Side side, const std::string& folder,
   std::string problem;
   if (StopRequested()) {
     problem = "stopped";
-  } else if (m.exitCode != 0) {
+  } else if (m.exitCode != (side == Side::kOurs ? job.ourExit : 0)) {
     const std::string& who = side == Side::kOurs   ? job.program
                              : side == Side::kPeer ? job.peerName
                                                    : job.floorName;
