@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/render.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 
 #include "converter/fold.h"
 #include "platform/code_page.h"
-#include "platform/render.h"
 #include "platform/screen.h"
+#include "platform/terminal.h"
 
 namespace {
 
