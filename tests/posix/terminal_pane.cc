@@ -1,10 +1,10 @@
 #include "tests/posix/terminal_pane.h"
 
-void PrintTo(const Size& size, std::ostream* out) {
+void PrintTo(const PaneSize& size, std::ostream* out) {
   *out << size.columns << " x " << size.rows;
 }
 
-std::string SizeName(const Size& size) {
+std::string SizeName(const PaneSize& size) {
   return std::to_string(size.columns) + "x" + std::to_string(size.rows);
 }
 
@@ -17,7 +17,7 @@ void ExpectLeftClean(const PaneCapture& screen) {
   EXPECT_EQ(screen.Text().find('\x1b'), std::string::npos);
 }
 
-PaneCapture TerminalPaneTest::Run(const Size& size, const std::string& script, Act act) {
+PaneCapture TerminalPaneTest::Run(const PaneSize& size, const std::string& script, Act act) {
   TmuxSession pane(size.columns, size.rows, dir_.path(),
                    "export SEGMIT=" + ShellQuote(SEGMIT_PATH) + " LOWFOLD=" +
                        ShellQuote(LOWFOLD_PATH) + "; stty -g > mode.before; printf 'before\\n'; " +

@@ -12,14 +12,14 @@
 #include "tests/required_tool.h"
 #include "tests/run_program.h"
 
-struct Size {
+struct PaneSize {
   int columns;
   int rows;
 };
 
-void PrintTo(const Size& size, std::ostream* out);
+void PrintTo(const PaneSize& size, std::ostream* out);
 // "80x25": a size as a part of a test's name.
-std::string SizeName(const Size& size);
+std::string SizeName(const PaneSize& size);
 
 // Left clean: cursor shown, the main screen, whole-screen scrolling, no
 // colours left behind and nothing of a sequence shown as text.
@@ -36,7 +36,7 @@ class TerminalPaneTest : public ::testing::Test {
   // programs, after a line "before", in a pane of `size` and the folder
   // dir_, the terminal mode before and after going to files; `act` runs
   // meanwhile. The script's exit status is then exitStatus_.
-  PaneCapture Run(const Size& size, const std::string& script, Act act = nullptr);
+  PaneCapture Run(const PaneSize& size, const std::string& script, Act act = nullptr);
 
   // Left clean, and the terminal mode (echo, line input, signal keys)
   // exactly as before the run.

@@ -64,7 +64,7 @@ struct Scenario {
   const char* log = nullptr;
   Forbid forbid = Forbid::kNothing;
   const char* text = nullptr;
-  std::vector<Size> sizes = {{80, 25}, {132, 43}};  // the panes it runs in
+  std::vector<PaneSize> sizes = {{80, 25}, {132, 43}};  // the panes it runs in
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) {
@@ -86,7 +86,7 @@ pid_t WhenCounting(TmuxSession& pane, const ScratchDir& dir) {
 // line.
 void ResizeTwice(TmuxSession& pane, const ScratchDir& dir) {
   pid_t pid = WhenCounting(pane, dir);
-  for (Size size : {Size{50, 15}, Size{120, 40}}) {
+  for (PaneSize size : {PaneSize{50, 15}, PaneSize{120, 40}}) {
     kill(pid, SIGSTOP);
     pane.Resize(size.columns, size.rows);
     SleepMs(100);
@@ -246,15 +246,15 @@ const Scenario kScenarios[] = {
 };
 
 // Every scenario in each of its panes.
-std::vector<std::tuple<Scenario, Size>> ScenarioRuns() {
-  std::vector<std::tuple<Scenario, Size>> runs;
+std::vector<std::tuple<Scenario, PaneSize>> ScenarioRuns() {
+  std::vector<std::tuple<Scenario, PaneSize>> runs;
   for (const Scenario& scenario : kScenarios)
-    for (const Size& size : scenario.sizes) runs.emplace_back(scenario, size);
+    for (const PaneSize& size : scenario.sizes) runs.emplace_back(scenario, size);
   return runs;
 }
 
 class TerminalScenarioTest : public TerminalPaneTest,
-                             public ::testing::WithParamInterface<std::tuple<Scenario, Size>> {
+                             public ::testing::WithParamInterface<std::tuple<Scenario, PaneSize>> {
  protected:
   // The inputs the scripts take, BIG.TXT only where one splits it.
   void WriteInputs(const std::string& script) {
@@ -325,7 +325,7 @@ TEST_P(TerminalScenarioTest, EndsAsAUserExpects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TerminalScenarioTest, ::testing::ValuesIn(ScenarioRuns()),
-                         [](const ::testing::TestParamInfo<std::tuple<Scenario, Size>>& info) {
+                         [](const ::testing::TestParamInfo<std::tuple<Scenario, PaneSize>>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   SizeName(std::get<1>(info.param));
                          });

@@ -59,7 +59,7 @@ std::vector<std::string> LayOut(const std::vector<Piece>& pieces, int columns, i
 // bottom one, which stays blank while the rows above it scroll. Lines the
 // terminal gets once the run gave it back (standard error's) follow from
 // the cursor's row and may take the bottom row too.
-std::vector<std::string> ExpectedPane(const std::vector<Piece>& pieces, const Size& size,
+std::vector<std::string> ExpectedPane(const std::vector<Piece>& pieces, const PaneSize& size,
                                       int& cursorRow, int& cursorColumn,
                                       const std::vector<std::string>& afterRun) {
   std::vector<Piece> all = {Line("before")};
@@ -87,7 +87,7 @@ void AnswerTheReport(TmuxSession& pane, const ScratchDir&) {
   pane.SendKeys({"Enter"});
 }
 
-class TerminalSizesTest : public TerminalPaneTest, public ::testing::WithParamInterface<Size> {
+class TerminalSizesTest : public TerminalPaneTest, public ::testing::WithParamInterface<PaneSize> {
  protected:
   // Runs segmit with `args`.
   PaneCapture RunSegmit(const std::string& args, int expectedStatus) {
@@ -99,7 +99,7 @@ class TerminalSizesTest : public TerminalPaneTest, public ::testing::WithParamIn
 
   void ExpectScreen(const PaneCapture& screen, const std::vector<Piece>& pieces,
                     const std::vector<std::string>& afterRun = {}) {
-    const Size size = GetParam();
+    const PaneSize size = GetParam();
     int cursorRow = 0, cursorColumn = 0;
     std::vector<std::string> expected =
         ExpectedPane(pieces, size, cursorRow, cursorColumn, afterRun);
@@ -195,14 +195,14 @@ TEST_P(NarrowTerminalTest, StatusTallerThanTheWindowGoesAsPlainLines) {
   EXPECT_TRUE(dir_.Has(kDeepFolder + "/FILE.003"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Narrow, NarrowTerminalTest, ::testing::Values(Size{24, 5}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
+INSTANTIATE_TEST_SUITE_P(Narrow, NarrowTerminalTest, ::testing::Values(PaneSize{24, 5}),
+                         [](const ::testing::TestParamInfo<PaneSize>& info) {
                            return SizeName(info.param);
                          });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizesTest,
-                         ::testing::Values(Size{80, 25}, Size{132, 43}, Size{40, 10}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
+                         ::testing::Values(PaneSize{80, 25}, PaneSize{132, 43}, PaneSize{40, 10}),
+                         [](const ::testing::TestParamInfo<PaneSize>& info) {
                            return SizeName(info.param);
                          });
 
