@@ -4,7 +4,9 @@
 // did, and compares the screen, the cursor and the terminal mode with what a
 // well-behaved terminal program leaves.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <ostream>
