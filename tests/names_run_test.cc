@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/posix/tmux_session.h"
 #include "tests/required_tool.h"
 #include "tests/run_program.h"
-#include "tests/tmux_session.h"
 
 namespace {
 

@@ -5,24 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/required_tool.h"
-#include "tests/run_program.h"
-#include "tests/tmux_session.h"
+#include "tests/posix/terminal_pane.h"
 
 namespace {
-
-struct Size {
-  int columns;
-  int rows;
-};
-
-void PrintTo(const Size& size, std::ostream* out) {
-  *out << size.columns << " x " << size.rows;
-}
 
 // What a program prints, piece by piece, as the console takes it.
 struct Piece {
@@ -71,7 +59,7 @@ std::vector<std::string> LayOut(const std::vector<Piece>& pieces, int columns, i
 // bottom one, which stays blank while the rows above it scroll. Lines the
 // terminal gets once the run gave it back (standard error's) follow from
 // the cursor's row and may take the bottom row too.
-std::vector<std::string> ExpectedPane(const std::vector<Piece>& pieces, const Size& size,
+std::vector<std::string> ExpectedPane(const std::vector<Piece>& pieces, const PaneSize& size,
                                       int& cursorRow, int& cursorColumn,
                                       const std::vector<std::string>& afterRun) {
   std::vector<Piece> all = {Line("before")};
@@ -92,32 +80,26 @@ std::vector<std::string> ExpectedPane(const std::vector<Piece>& pieces, const Si
   return laid;
 }
 
-class TerminalSizesTest : public ::testing::TestWithParam<Size> {
- protected:
-  void SetUp() override { REQUIRE_TOOL("tmux", "tmux"); }
+// A report's key wait is answered with a key.
+void AnswerTheReport(TmuxSession& pane, const ScratchDir&) {
+  EXPECT_TRUE(pane.WaitForText("Hit any key to return to system"));
+  EXPECT_TRUE(pane.WaitForKeyWait());
+  pane.SendKeys({"Enter"});
+}
 
-  // Runs segmit with `args` after a line "before", in a UTF-8 locale; the
-  // terminal mode before and after the run goes to files, not the screen.
-  // A report's key wait is answered with a key.
-  PaneCapture Run(const std::string& args, int expectedStatus) {
-    const Size size = GetParam();
-    TmuxSession pane(size.columns, size.rows, dir_.path(),
-                     "export LC_ALL=C.UTF-8; stty -g > mode.before; printf 'before\\n'; " +
-                         ShellQuote(SEGMIT_PATH) + " " + args +
-                         "; status=$?; stty -g > mode.after; (exit $status)");
-    if (expectedStatus == 255) {
-      EXPECT_TRUE(pane.WaitForText("Hit any key to return to system"));
-      EXPECT_TRUE(pane.WaitForKeyWait());
-      pane.SendKeys({"Enter"});
-    }
-    EXPECT_TRUE(pane.WaitForEnd());
-    EXPECT_EQ(pane.exitStatus(), expectedStatus);
-    return pane.Capture();
+class TerminalSizesTest : public TerminalPaneTest, public ::testing::WithParamInterface<PaneSize> {
+ protected:
+  // Runs segmit with `args`.
+  PaneCapture RunSegmit(const std::string& args, int expectedStatus) {
+    PaneCapture screen =
+        Run(GetParam(), "\"$SEGMIT\" " + args, expectedStatus == 255 ? AnswerTheReport : nullptr);
+    EXPECT_EQ(exitStatus_, expectedStatus);
+    return screen;
   }
 
   void ExpectScreen(const PaneCapture& screen, const std::vector<Piece>& pieces,
                     const std::vector<std::string>& afterRun = {}) {
-    const Size size = GetParam();
+    const PaneSize size = GetParam();
     int cursorRow = 0, cursorColumn = 0;
     std::vector<std::string> expected =
         ExpectedPane(pieces, size, cursorRow, cursorColumn, afterRun);
@@ -125,27 +107,29 @@ class TerminalSizesTest : public ::testing::TestWithParam<Size> {
     EXPECT_EQ(screen.rows, expected);
     EXPECT_EQ(screen.cursorRow, cursorRow);
     EXPECT_EQ(screen.cursorColumn, cursorColumn);
-    // Left clean: cursor shown, default colours, whole-screen scrolling, the
-    // terminal mode (echo, line input, signal keys) exactly as before.
-    EXPECT_TRUE(screen.cursorVisible);
-    EXPECT_FALSE(screen.alternateScreen);
-    EXPECT_EQ(screen.scrollTop, 0);
-    EXPECT_EQ(screen.scrollBottom, size.rows - 1);
-    EXPECT_EQ(screen.styledRows, screen.rows) << "no colours are left behind";
-    EXPECT_EQ(screen.Text().find('\x1b'), std::string::npos);
-    EXPECT_EQ(dir_.Read("mode.after"), dir_.Read("mode.before"));
+    ExpectLeftAsFound(screen);
+  }
+
+  // A file of 100 numbered lines in a folder deep enough to wrap the status
+  // line at 80 columns but not at 132, and to cut the part name at 40; its
+  // name as the programs show it.
+  std::string WriteDeepFile() {
+    std::filesystem::create_directories(dir_.Join(kDeepFolder));
+    std::string lines;
+    for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    dir_.Write(kDeepFolder + "/file.txt", lines);
+    return "REPORTS/2024/QUARTER1/REGIONAL/SALES/NORTH/FILE";
   }
 
   std::string PartNameOnRow(const std::string& name) const {
     return name.substr(0, static_cast<size_t>(GetParam().columns - 15));
   }
 
-  FileSizeCap cap_;
-  ScratchDir dir_;
+  const std::string kDeepFolder = "reports/2024/quarter1/regional/sales/north";
 };
 
 TEST_P(TerminalSizesTest, UsageScreen) {
-  PaneCapture screen = Run("", 0);
+  PaneCapture screen = RunSegmit("", 0);
   std::vector<Piece> usage;
   for (const char* line :
        {"", "Segmit text file splitter, v1.30",
@@ -163,27 +147,19 @@ TEST_P(TerminalSizesTest, UsageScreen) {
 }
 
 TEST_P(TerminalSizesTest, SplitDisplayFollowsTheWrappedRows) {
-  // A path long enough to wrap the status line at 80 columns but not at 132,
-  // and to cut the part name at 40.
-  const std::string folder = "reports/2024/quarter1/regional/sales/north";
-  std::filesystem::create_directories(dir_.Join(folder));
-  std::string lines;
-  for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
-  dir_.Write(folder + "/file.txt", lines);
-  const std::string name = "REPORTS/2024/QUARTER1/REGIONAL/SALES/NORTH/FILE";
-
-  PaneCapture screen = Run(folder + "/file.txt 3", 0);
+  const std::string name = WriteDeepFile();
+  PaneCapture screen = RunSegmit(kDeepFolder + "/file.txt 3", 0);
   ExpectScreen(screen, {Text("Counting lines in " + name + ".TXT - please stand by . . . "), Line(),
                         Line("Current line - 100   of " + name + ".TXT, with 100 total"),
                         Text("Output file  - " + PartNameOnRow(name + ".003")), Line(),
                         Line("Finished!"), Line()});
-  EXPECT_EQ(dir_.Read(folder + "/FILE.003").substr(0, 9), "line 67\r\n");
+  EXPECT_EQ(dir_.Read(kDeepFolder + "/FILE.003").substr(0, 9), "line 67\r\n");
 }
 
 TEST_P(TerminalSizesTest, RefusalContinuesTheCountingRowWhenItFits) {
   dir_.Write("NOTES.TXT", "a\r\nb\r\n");
   dir_.Write("NOTES.002", "");
-  PaneCapture screen = Run("notes.txt", 1);
+  PaneCapture screen = RunSegmit("notes.txt", 1);
   // Beside the counting message on a 132-column row, below it on narrower ones.
   ExpectScreen(screen, {Text("Counting lines in NOTES.TXT - please stand by . . . "),
                         Line("NOTES.002 already exists - process aborted.")});
@@ -194,7 +170,7 @@ TEST_P(TerminalSizesTest, FatalReportDuringTheCopy) {
   // One line over 32,767 bytes fails the read of the second part's copy.
   // Once the key gave the screen back, standard error says why below it.
   dir_.Write("LONG.TXT", std::string(40000, 'x') + "\r\n");
-  PaneCapture screen = Run("long.txt", 255);
+  PaneCapture screen = RunSegmit("long.txt", 255);
   ExpectScreen(
       screen,
       {Text("Counting lines in LONG.TXT - please stand by . . . "), Line(),
@@ -211,31 +187,23 @@ TEST_P(TerminalSizesTest, FatalReportDuringTheCopy) {
 class NarrowTerminalTest : public TerminalSizesTest {};
 
 TEST_P(NarrowTerminalTest, StatusTallerThanTheWindowGoesAsPlainLines) {
-  const std::string folder = "reports/2024/quarter1/regional/sales/north";
-  std::filesystem::create_directories(dir_.Join(folder));
-  std::string lines;
-  for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
-  dir_.Write(folder + "/file.txt", lines);
-  const std::string name = "REPORTS/2024/QUARTER1/REGIONAL/SALES/NORTH/FILE";
-
-  PaneCapture screen = Run(folder + "/file.txt 3", 0);
+  const std::string name = WriteDeepFile();
+  PaneCapture screen = RunSegmit(kDeepFolder + "/file.txt 3", 0);
   ExpectScreen(screen, {Text("Counting lines in " + name + ".TXT - please stand by . . . "), Line(),
                         Line("Current line - 100   of " + name + ".TXT, with 100 total"),
                         Line("Output file  - " + name + ".003"), Line("Finished!"), Line()});
-  EXPECT_TRUE(dir_.Has(folder + "/FILE.003"));
+  EXPECT_TRUE(dir_.Has(kDeepFolder + "/FILE.003"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Narrow, NarrowTerminalTest, ::testing::Values(Size{24, 5}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
+INSTANTIATE_TEST_SUITE_P(Narrow, NarrowTerminalTest, ::testing::Values(PaneSize{24, 5}),
+                         [](const ::testing::TestParamInfo<PaneSize>& info) {
+                           return SizeName(info.param);
                          });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizesTest,
-                         ::testing::Values(Size{80, 25}, Size{132, 43}, Size{40, 10}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
+                         ::testing::Values(PaneSize{80, 25}, PaneSize{132, 43}, PaneSize{40, 10}),
+                         [](const ::testing::TestParamInfo<PaneSize>& info) {
+                           return SizeName(info.param);
                          });
 
 }  // namespace

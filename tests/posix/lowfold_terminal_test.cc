@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "tests/required_tool.h"
-#include "tests/run_program.h"
-#include "tests/tmux_session.h"
+#include "tests/posix/terminal_pane.h"
 
 namespace {
 
@@ -39,7 +37,7 @@ TEST(LowfoldTerminal, ShowsSquaresThatWrapAndTheReport) {
   EXPECT_EQ(screen.rows[8], "");
   EXPECT_EQ(screen.cursorRow, 9);
   EXPECT_EQ(screen.cursorColumn, 0);
-  EXPECT_TRUE(screen.cursorVisible);
+  ExpectLeftClean(screen);
   EXPECT_EQ(dir.Read("LONG.TXT"), Repeat("+=+ box\r\n", 2025));
 }
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "tests/posix/tmux_session.h"
 #include "tests/required_tool.h"
 #include "tests/run_program.h"
-#include "tests/tmux_session.h"
 
 namespace {
 

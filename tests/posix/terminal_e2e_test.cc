@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "tests/required_tool.h"
-#include "tests/run_program.h"
-#include "tests/tmux_session.h"
+#include "tests/posix/terminal_pane.h"
 
 namespace {
 
@@ -42,13 +40,6 @@ class TerminalEndToEndTest : public ::testing::Test {
                                                   << screen.Text();
   }
 
-  static void ExpectLeftClean(const PaneCapture& screen, int rows) {
-    EXPECT_TRUE(screen.cursorVisible);
-    EXPECT_EQ(screen.scrollTop, 0);
-    EXPECT_EQ(screen.scrollBottom, rows - 1);
-    EXPECT_FALSE(screen.alternateScreen);
-  }
-
   ScratchDir dir_;
 };
 
@@ -74,7 +65,7 @@ TEST_F(TerminalEndToEndTest, UsageScreenShowsWhereTheCursorWasAndTheTerminalIsLe
   EXPECT_EQ(screen.rows[19], "echo");
   EXPECT_EQ(screen.rows[24], "");
   ExpectNoSequenceText(screen);
-  ExpectLeftClean(screen, 25);
+  ExpectLeftClean(screen);
 }
 
 TEST_F(TerminalEndToEndTest, BottomRowStaysUnusedWhenTheProgramStartsOnIt) {
@@ -94,7 +85,7 @@ TEST_F(TerminalEndToEndTest, BottomRowStaysUnusedWhenTheProgramStartsOnIt) {
   EXPECT_EQ(screen.rows[9], "");
   EXPECT_EQ(screen.rows[10], "after");
   EXPECT_EQ(screen.FindRow("pre "), -1) << "the old lines scrolled away with the window";
-  ExpectLeftClean(screen, 12);
+  ExpectLeftClean(screen);
 }
 
 TEST_F(TerminalEndToEndTest, HighBytesOfANameShowAsCodePage437Glyphs) {
@@ -132,7 +123,7 @@ TEST_F(TerminalEndToEndTest, FatalReportTakesAnyKeyWithoutEchoingIt) {
     EXPECT_EQ(screen.rows[error + 5], "icanon");
     EXPECT_EQ(screen.rows[error + 6], "echo");
     ExpectNoSequenceText(screen);
-    ExpectLeftClean(screen, 25);
+    ExpectLeftClean(screen);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "tests/tmux_session.h"
+#include "tests/posix/tmux_session.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

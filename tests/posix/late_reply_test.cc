@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/posix/tmux_session.h"
 #include "tests/run_program.h"
-#include "tests/tmux_session.h"
 
 namespace {
 

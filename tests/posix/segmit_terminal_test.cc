@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "tests/required_tool.h"
-#include "tests/run_program.h"
-#include "tests/tmux_session.h"
+#include "tests/posix/terminal_pane.h"
 
 namespace {
 
@@ -14,14 +12,6 @@ std::string NumberedLines(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
   return text;
-}
-
-void ExpectCleanTerminal(const PaneCapture& screen, int rows) {
-  EXPECT_TRUE(screen.cursorVisible);
-  EXPECT_FALSE(screen.alternateScreen);
-  EXPECT_EQ(screen.scrollTop, 0);
-  EXPECT_EQ(screen.scrollBottom, rows - 1);
-  EXPECT_EQ(screen.styledRows, screen.rows) << "no colours are left behind";
 }
 
 TEST(SegmitTerminal, ShowsTheFinalStatusBelowTheTextBefore) {
@@ -43,7 +33,7 @@ TEST(SegmitTerminal, ShowsTheFinalStatusBelowTheTextBefore) {
   for (int row = 5; row < 25; ++row) EXPECT_EQ(screen.rows[row], "") << row;
   EXPECT_EQ(screen.cursorRow, 6);
   EXPECT_EQ(screen.cursorColumn, 0);
-  ExpectCleanTerminal(screen, 25);
+  ExpectLeftClean(screen);
 }
 
 TEST(SegmitTerminal, ScrollsAboveTheBottomRowOnAFullScreen) {
@@ -70,7 +60,7 @@ TEST(SegmitTerminal, ScrollsAboveTheBottomRowOnAFullScreen) {
   EXPECT_EQ(screen.rows[13], "");
   EXPECT_EQ(screen.rows[14], "") << "the bottom row stays unused";
   EXPECT_EQ(screen.cursorRow, 13);
-  ExpectCleanTerminal(screen, 15);
+  ExpectLeftClean(screen);
 }
 
 }  // namespace

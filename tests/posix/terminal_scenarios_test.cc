@@ -4,28 +4,20 @@
 // did, and compares the screen, the cursor and the terminal mode with what a
 // well-behaved terminal program leaves.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
-#include "tests/required_tool.h"
-#include "tests/run_program.h"
-#include "tests/tmux_session.h"
+#include "tests/posix/terminal_pane.h"
 
 namespace {
-
-struct Size {
-  int columns;
-  int rows;
-};
-
-void PrintTo(const Size& size, std::ostream* out) {
-  *out << size.columns << " x " << size.rows;
-}
 
 // 20,000,000 lines, each with a NUL byte so that every line takes the slow
 // path of the copy: a run long enough to act on while it copies. Made once
@@ -63,9 +55,6 @@ bool Matches(std::string_view text, std::string_view pattern) {
   return !text.empty() && text[0] == pattern[0] && Matches(text.substr(1), pattern.substr(1));
 }
 
-// What the user does while the script runs, in the pane and in the folder.
-using Act = void (*)(TmuxSession& pane, const ScratchDir& dir);
-
 struct Scenario {
   const char* name;
   std::string script;               // sh; SEGMIT and LOWFOLD name the programs
@@ -77,6 +66,7 @@ struct Scenario {
   const char* log = nullptr;
   Forbid forbid = Forbid::kNothing;
   const char* text = nullptr;
+  std::vector<PaneSize> sizes = {{80, 25}, {132, 43}};  // the panes it runs in
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) {
@@ -98,7 +88,7 @@ pid_t WhenCounting(TmuxSession& pane, const ScratchDir& dir) {
 // line.
 void ResizeTwice(TmuxSession& pane, const ScratchDir& dir) {
   pid_t pid = WhenCounting(pane, dir);
-  for (Size size : {Size{50, 15}, Size{120, 40}}) {
+  for (PaneSize size : {PaneSize{50, 15}, PaneSize{120, 40}}) {
     kill(pid, SIGSTOP);
     pane.Resize(size.columns, size.rows);
     SleepMs(100);
@@ -130,6 +120,17 @@ const char kCounting[] = "Counting lines in BIG.TXT - please stand by . . .";
 const char kFinalCount[] = "Current line - 20000000 of BIG.TXT, with 20000000 total";
 const char kAnyCount[] = "Current line - {N}{*}of BIG.TXT, with 20000000 total";
 const char kSplitJob[] = "{*}big.txt 16";
+
+// The tall pane's rows: 280 lines of the shell's, then the run's.
+std::vector<std::string> TallScreen() {
+  std::vector<std::string> rows = {"before"};
+  for (int i = 0; i < 280; ++i) rows.push_back("fill " + std::to_string(i));
+  for (const char* row : {"Counting lines in NOTES.TXT - please stand by . . .",
+                          "Current line - 100   of NOTES.TXT, with 100 total",
+                          "Output file  - NOTES.003", "Finished!"})
+    rows.push_back(row);
+  return rows;
+}
 
 const Scenario kScenarios[] = {
     {"ResizedMidRun",
@@ -220,15 +221,45 @@ const Scenario kScenarios[] = {
       "lowfold (segmit-lowfold) 1.30.0", "status 0"},
      6,
      0},
+    // Below the smallest size the live display draws on: plain lines, as on
+    // a dumb terminal.
+    {"TinyTerminalGetsPlainLines",
+     "script -qec '$SEGMIT notes.txt 3' tiny.log",
+     nullptr,
+     {"Finished!"},
+     2,
+     0,
+     "tiny.log",
+     Forbid::kEscapes,
+     "\r\nOutput file  - NOTES.003\r",
+     {{10, 3}}},
+    // More rows than the BIOS can tell: the run draws where it starts, far
+    // below row 255.
+    {"TallTerminalDrawsWhereTheRunStarts",
+     "i=0; while [ $i -lt 280 ]; do echo \"fill $i\"; i=$((i+1)); done; $SEGMIT notes.txt 3",
+     nullptr,
+     TallScreen(),
+     286,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 300}}},
 };
 
-class TerminalSizeTest : public ::testing::Test {
- protected:
-  void SetUp() override { REQUIRE_TOOL("tmux", "tmux"); }
+// Every scenario in each of its panes.
+std::vector<std::tuple<Scenario, PaneSize>> ScenarioRuns() {
+  std::vector<std::tuple<Scenario, PaneSize>> runs;
+  for (const Scenario& scenario : kScenarios)
+    for (const PaneSize& size : scenario.sizes) runs.emplace_back(scenario, size);
+  return runs;
+}
 
-  // Runs `script` after "before", in a UTF-8 locale, with the terminal mode
-  // before and after going to files; `act` runs meanwhile.
-  PaneCapture Run(const Size& size, const std::string& script, Act act) {
+class TerminalScenarioTest : public TerminalPaneTest,
+                             public ::testing::WithParamInterface<std::tuple<Scenario, PaneSize>> {
+ protected:
+  // The inputs the scripts take, BIG.TXT only where one splits it.
+  void WriteInputs(const std::string& script) {
     std::string lines;
     for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
     dir_.Write("NOTES.TXT", lines);
@@ -238,13 +269,6 @@ class TerminalSizeTest : public ::testing::Test {
     dir_.Write("LONG.DOC", std::string(40000, 'x') + "\r\n");
     if (script.find("big.txt") != std::string::npos)
       symlink(BigFile().c_str(), dir_.Join("BIG.TXT").c_str());
-    TmuxSession pane(
-        size.columns, size.rows, dir_.path(),
-        "export SEGMIT=" + ShellQuote(SEGMIT_PATH) + " LOWFOLD=" + ShellQuote(LOWFOLD_PATH) +
-            "; stty -g > mode.before; printf 'before\\n'; " + script + "; stty -g > mode.after");
-    if (act != nullptr) act(pane, dir_);
-    EXPECT_TRUE(pane.WaitForEnd(60000));
-    return pane.Capture();
   }
 
   // The shell's own job notices come when the shell gets to them, before or
@@ -278,14 +302,7 @@ class TerminalSizeTest : public ::testing::Test {
     }
     EXPECT_EQ(screen.cursorRow, cursorRow);
     EXPECT_EQ(screen.cursorColumn, cursorColumn);
-    // Left clean: cursor shown, default colours, whole-screen scrolling, the
-    // terminal mode (echo, line input, signal keys) exactly as before.
-    EXPECT_TRUE(screen.cursorVisible);
-    EXPECT_FALSE(screen.alternateScreen);
-    EXPECT_EQ(screen.scrollTop, 0);
-    EXPECT_EQ(screen.scrollBottom, static_cast<int>(screen.rows.size()) - 1);
-    EXPECT_EQ(screen.styledRows, screen.rows) << "no colours are left behind";
-    EXPECT_EQ(dir_.Read("mode.after"), dir_.Read("mode.before"));
+    ExpectLeftAsFound(screen);
   }
 
   void ExpectLog(const char* name, Forbid forbid, const char* text) {
@@ -299,52 +316,20 @@ class TerminalSizeTest : public ::testing::Test {
     }
     EXPECT_NE(log.find(text), std::string::npos);
   }
-
-  FileSizeCap cap_;
-  ScratchDir dir_;
 };
-
-class TerminalScenarioTest : public TerminalSizeTest,
-                             public ::testing::WithParamInterface<std::tuple<Scenario, Size>> {};
 
 TEST_P(TerminalScenarioTest, EndsAsAUserExpects) {
   const auto& [scenario, size] = GetParam();
+  WriteInputs(scenario.script);
   PaneCapture screen = Run(size, scenario.script, scenario.act);
   ExpectScreen(screen, scenario.screen, scenario.cursorRow, scenario.cursorColumn);
   if (scenario.log != nullptr) ExpectLog(scenario.log, scenario.forbid, scenario.text);
 }
 
-// Below the smallest size the live display draws on: plain lines, as on a
-// dumb terminal.
-TEST_F(TerminalSizeTest, TinyTerminalGetsPlainLines) {
-  PaneCapture screen = Run({10, 3}, "script -qec '$SEGMIT notes.txt 3' tiny.log", nullptr);
-  ExpectScreen(screen, {"Finished!"}, 2, 0);
-  ExpectLog("tiny.log", Forbid::kEscapes, "\r\nOutput file  - NOTES.003\r");
-}
-
-// More rows than the BIOS can tell: the run draws where it starts, far below
-// row 255.
-TEST_F(TerminalSizeTest, TallTerminalDrawsWhereTheRunStarts) {
-  PaneCapture screen =
-      Run({80, 300},
-          "i=0; while [ $i -lt 280 ]; do echo \"fill $i\"; i=$((i+1)); done; $SEGMIT notes.txt 3",
-          nullptr);
-  std::vector<std::string> rows = {"before"};
-  for (int i = 0; i < 280; ++i) rows.push_back("fill " + std::to_string(i));
-  for (const char* row : {"Counting lines in NOTES.TXT - please stand by . . .",
-                          "Current line - 100   of NOTES.TXT, with 100 total",
-                          "Output file  - NOTES.003", "Finished!"})
-    rows.push_back(row);
-  ExpectScreen(screen, rows, 286, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, TerminalScenarioTest,
-                         ::testing::Combine(::testing::ValuesIn(kScenarios),
-                                            ::testing::Values(Size{80, 25}, Size{132, 43})),
-                         [](const ::testing::TestParamInfo<std::tuple<Scenario, Size>>& info) {
-                           const Size& size = std::get<1>(info.param);
+INSTANTIATE_TEST_SUITE_P(Rows, TerminalScenarioTest, ::testing::ValuesIn(ScenarioRuns()),
+                         [](const ::testing::TestParamInfo<std::tuple<Scenario, PaneSize>>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::to_string(size.columns) + "x" + std::to_string(size.rows);
+                                  SizeName(std::get<1>(info.param));
                          });
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/posix/tmux_session.h"
 #include "tests/required_tool.h"
 #include "tests/run_program.h"
-#include "tests/tmux_session.h"
 
 namespace {
 
