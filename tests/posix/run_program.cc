@@ -1,57 +1,31 @@
+// run_program.h on POSIX: programs started by fork and exec with pipes for
+// their output, paths as the bytes they are, and a file size limit.
 #include "tests/run_program.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
-ScratchDir::ScratchDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/textutil.XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+std::filesystem::path HostPath(const std::string& name) {
+  return std::filesystem::path(name);
 }
 
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+std::string NameOf(const std::filesystem::path& path) {
+  return path.string();
 }
 
-void ScratchDir::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(Join(name), std::ios::binary | std::ios::trunc);
+void ScratchDir::WriteAt(const std::string& name, int64_t offset, const std::string& bytes) const {
+  // Writing past the end leaves a hole on every POSIX file system that has them.
+  std::ofstream out(HostPath(Join(name)), std::ios::binary | std::ios::trunc);
+  out.seekp(offset);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + name);
-}
-
-std::string ScratchDir::Read(const std::string& name) const {
-  std::ifstream in(Join(name), std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + name);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-bool ScratchDir::Has(const std::string& name) const {
-  struct stat st;
-  return lstat(Join(name).c_str(), &st) == 0;
-}
-
-std::vector<std::string> ScratchDir::List() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
@@ -120,15 +94,4 @@ FileSizeCap::~FileSizeCap() {
   getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = static_cast<rlim_t>(oldLimit_);
   setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-InDirectory::InDirectory(const std::string& path) {
-  char* cwd = getcwd(nullptr, 0);
-  if (cwd == nullptr || chdir(path.c_str()) != 0) throw std::runtime_error("cannot enter " + path);
-  saved_ = cwd;
-  std::free(cwd);
-}
-
-InDirectory::~InDirectory() {
-  if (chdir(saved_.c_str()) != 0) std::abort();
 }
