@@ -1,4 +1,4 @@
-// Devices as outputs ("c:\\dev\\null" reaches /dev/null): never emptied,
+// Devices as outputs (c:\dev\null reaches /dev/null): never emptied,
 // never full, and their own error numbers.
 #include <gtest/gtest.h>
 
