@@ -1,11 +1,13 @@
 // The fatal report's line on standard error names the file whatever the
 // failure, a file that appeared under an output name after the check
-// included.
+// included, and tells the host's own words for it.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
+#include "common/failure.h"
 #include "common/files.h"
 #include "platform/host_files.h"
 #include "platform/process.h"
@@ -34,6 +36,55 @@ TEST_F(ErrorLineTest, FileThatAppearedUnderAnOutputNameIsNamed) {
   EXPECT_EQ(err_, std::string("segmit: cannot create NOTES.001: ") +
                       platform::HostErrorWords(EEXIST) + " (error 58 at 0010:0002)" + kHostLineEnd);
   EXPECT_EQ(dir_.Read("NOTES.001"), "keep");
+}
+
+// When the host refused, the line on standard error names the file and the
+// host's own words; standard output keeps the report as it was.
+TEST_F(ErrorLineTest, StandardErrorTellsWhatTheHostSaid) {
+  dir_.Write("A.TXT", "a\r\nb\r\n");
+  std::string line;
+  struct Case {
+    HostCall call;
+    int error;
+    std::function<void()> body;
+    const char* location;
+    const char* errorLine;  // then the host's line end
+  } cases[] = {
+      {HostCall::kCreate, EACCES,
+       [] { common::OpenFile("NOTES.001", 2, common::FileMode::kNewOutput); },
+       "67 occurred in "
+       "module SEGMIT   at address 0010:0002",
+       "segmit: cannot create NOTES.001: Permission denied (error 67 at 0010:0002)"},
+      {HostCall::kRead, EIO,
+       [&] {
+         common::OpenFile("A.TXT", 1, common::FileMode::kLineInput);
+         common::ReadLine(1, line);
+       },
+       "57 occurred in module SEGMIT   at address 0011:0001",
+       "segmit: cannot read A.TXT: Input/output error (error 57 at 0011:0001)"},
+      {HostCall::kWrite, ENOSPC,
+       [] {
+         common::OpenFile("O.TXT", 2, common::FileMode::kOutput);
+         common::WriteLine(2, "x");
+         common::CloseFiles({2});
+       },
+       "61 occurred in module SEGMIT   at address 0018:0002",
+       "segmit: cannot write O.TXT: No space left on device (error 61 at 0018:0002)"},
+  };
+  for (const Case& c : cases) {
+    FaultyHostFiles host;
+    platform::UseHostFiles(&host);
+    host.FailCall(c.call, c.error);
+    err_.clear();
+    FatalNumber(c.body);
+    EXPECT_EQ(out_, std::string("\r\nError ") + c.location + "\r\n");
+    EXPECT_EQ(err_, c.errorLine + std::string(kHostLineEnd));
+    platform::UseHostFiles(nullptr);
+  }
+  // A later failure of the run's own making says nothing of the host.
+  err_.clear();
+  FatalNumber([] { common::FatalError(61, common::FailedOp::kWriteLine, 2); });
+  EXPECT_EQ(err_, "segmit: error 61 (disk full) at 0012:0002" + std::string(kHostLineEnd));
 }
 
 }  // namespace

@@ -10,19 +10,14 @@
 #include <vector>
 
 #include "tests/run_program.h"
+#include "tests/test_files.h"
 
 namespace {
 
-std::string CrLfLines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
-
 void WriteFolder(const ScratchDir& dir) {
-  dir.Write("NOTES.TXT", CrLfLines(9));
+  dir.Write("NOTES.TXT", NumberedLines(9));
   dir.Write("EMPTY.TXT", "");
-  dir.Write("TAKEN.TXT", CrLfLines(9));
+  dir.Write("TAKEN.TXT", NumberedLines(9));
   dir.Write("TAKEN.002", "keep");
   dir.Write("MENU.DOC", "\xC9\xCD\xBB\r\n");
   dir.Write("HELD.DOC", "\xC9\xCD\xBB\r\n");

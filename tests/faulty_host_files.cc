@@ -1,12 +1,12 @@
 #include "tests/faulty_host_files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/testing.h"
+#include "tests/run_program.h"
 
 void FaultyHostFiles::FailCall(HostCall what, int error, int nth) {
   faults_.push_back({what, nth, Kind::kFail, error, 0, {}, 0, {}});
@@ -26,6 +26,10 @@ void FaultyHostFiles::GrowFile(const std::string& path, const std::string& bytes
   faults_.push_back({before, nth, Kind::kGrow, 0, 0, path, 0, bytes});
 }
 
+void FaultyHostFiles::RemoveFile(const std::string& path, HostCall before, int nth) {
+  faults_.push_back({before, nth, Kind::kRemove, 0, 0, path, 0, {}});
+}
+
 void FaultyHostFiles::AddDrive(char letter, const std::string& root, const std::string& current) {
   drives_.push_back({letter, root, current});
 }
@@ -43,16 +47,21 @@ bool FaultyHostFiles::Strikes(const Call& call, Fault& fault) {
   calls_.push_back(call);
   bool struck = false;
   for (auto it = faults_.begin(); it != faults_.end();) {
-    const bool resize = it->kind == Kind::kShrink || it->kind == Kind::kGrow;
-    if (it->what == call.what && --it->callsLeft <= 0 && (resize || !struck)) {
+    const bool change =
+        it->kind == Kind::kShrink || it->kind == Kind::kGrow || it->kind == Kind::kRemove;
+    if (it->what == call.what && --it->callsLeft <= 0 && (change || !struck)) {
+      std::error_code error;
       if (it->kind == Kind::kShrink) {
-        if (::truncate(it->path.c_str(), static_cast<off_t>(it->length)) != 0) std::abort();
+        std::filesystem::resize_file(HostPath(it->path), static_cast<uintmax_t>(it->length), error);
       } else if (it->kind == Kind::kGrow) {
-        std::ofstream(it->path, std::ios::binary | std::ios::app) << it->bytes;
+        std::ofstream(HostPath(it->path), std::ios::binary | std::ios::app) << it->bytes;
+      } else if (it->kind == Kind::kRemove) {
+        std::filesystem::remove(HostPath(it->path), error);
       } else {
         fault = *it;
         struck = true;
       }
+      if (error) std::abort();  // the change asked for cannot be made
       it = faults_.erase(it);
     } else {
       ++it;

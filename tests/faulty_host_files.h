@@ -42,6 +42,8 @@ class FaultyHostFiles final : public platform::HostFiles {
   void ShrinkFile(const std::string& path, int64_t length, HostCall before, int nth = 1);
   // The same, but the other program appends `bytes` to the file.
   void GrowFile(const std::string& path, const std::string& bytes, HostCall before, int nth = 1);
+  // The same, but the other program removes the file, as log rotation does.
+  void RemoveFile(const std::string& path, HostCall before, int nth = 1);
 
   // Drive `letter` is there too, with these host folders, as on a host of
   // many drives.
@@ -67,19 +69,20 @@ class FaultyHostFiles final : public platform::HostFiles {
   bool ReservedName(const std::string& component) override;
 
  private:
-  enum class Kind { kFail, kShortWrite, kShrink, kGrow };
+  enum class Kind { kFail, kShortWrite, kShrink, kGrow, kRemove };
   struct Fault {
     HostCall what;
     int callsLeft;
     Kind kind;
     int error;          // for a failing call
     size_t shortStore;  // bytes a short write stores
-    std::string path;   // the file a shrink cuts or a growth appends to
+    std::string path;   // the file a shrink cuts, a growth appends to or a removal removes
     int64_t length;     // its length after a shrink
     std::string bytes;  // what a growth appends
   };
   // Logs the call; the fault that strikes it, if any, is taken off the list.
-  // A shrink or growth is done here and lets the call go ahead.
+  // A change of the file (a shrink, a growth, a removal) is done here and
+  // lets the call go ahead.
   bool Strikes(const Call& call, Fault& fault);
 
   struct Drive {

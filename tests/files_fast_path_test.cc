@@ -2,7 +2,6 @@
 // fit the output buffer) against plain byte-by-byte references, at every
 // offset around the buffer boundaries.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,8 +1,6 @@
 #include "platform/host_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,10 +21,18 @@ TEST(RealHostFilesTest, ReportsErrnoOfEachFailure) {
   RealHostFiles host;
   int handle = -1;
   EXPECT_EQ(host.Open(dir.Join("missing"), HostAccess::kRead, handle), ENOENT);
+  std::vector<std::string> names;
+#ifdef _WIN32
+  // Windows' own codes for these, as the host turns them into errno values:
+  // access denied for a folder, path not found for a missing one.
+  EXPECT_EQ(host.Open(dir.path(), HostAccess::kWrite, handle), EACCES);
+  EXPECT_EQ(host.Create(dir.Join("missing/x"), handle), ENOTDIR);
+  EXPECT_EQ(host.List(dir.Join("missing"), names), ENOTDIR);
+#else
   EXPECT_EQ(host.Open(dir.path(), HostAccess::kWrite, handle), EISDIR);
   EXPECT_EQ(host.Create(dir.Join("missing/x"), handle), ENOENT);
-  std::vector<std::string> names;
   EXPECT_EQ(host.List(dir.Join("missing"), names), ENOENT);
+#endif
   HostStatus status;
   EXPECT_EQ(host.Status(dir.Join("missing"), status), ENOENT);
   char byte = 0;
@@ -37,7 +43,7 @@ TEST(RealHostFilesTest, ReportsErrnoOfEachFailure) {
 TEST(RealHostFilesTest, CreatesWritesReadsAndLists) {
   ScratchDir dir;
   dir.Write("old.txt", "old contents");
-  mkdir(dir.Join("sub").c_str(), 0777);
+  dir.MakeFolders("sub");
   RealHostFiles host;
   int handle = -1;
   ASSERT_EQ(host.Open(dir.Join("old.txt"), HostAccess::kReadWrite, handle), 0);

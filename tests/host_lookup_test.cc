@@ -1,15 +1,17 @@
 // Which host entry a typed name reaches, among long names, siblings of the
-// same 8 + 3 shape and names in UTF-8; and which entries take the 8 + 3 name
-// of a file to be made.
+// same 8 + 3 shape and names in UTF-8; which entries take the 8 + 3 name of
+// a file to be made; what the exists test matches and refuses; drives,
+// device names and a working directory of any name.
 #include "common/host_lookup.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/testing.h"
 #include "tests/test_services.h"
 
 namespace {
@@ -23,9 +25,8 @@ class HostLookupTest : public ServicesTest {
     folder_ = std::make_unique<ScratchDir>();
     in_folder_ = std::make_unique<InDirectory>(folder_->path());
     for (const std::string& entry : entries) {
-      for (size_t slash = entry.find('/'); slash != std::string::npos;
-           slash = entry.find('/', slash + 1))
-        mkdir(folder_->Join(entry.substr(0, slash)).c_str(), 0777);
+      const size_t slash = entry.rfind('/');
+      if (slash != std::string::npos) folder_->MakeFolders(entry.substr(0, slash));
       if (entry.back() != '/') folder_->Write(entry, entry + "\r\n");
     }
   }
@@ -69,19 +70,24 @@ TEST_F(HostLookupTest, ATypedNameReachesItsOwnEntryElseTheOneEqualIgnoringCase) 
       {{"report.docx"}, "report.doc", "not found"},
       {{"MyLongFile.txt"}, "MYLONGFI.TXT", "not found"},
       {{"LongFolderName/notes.txt"}, "LONGFOLD/NOTES.TXT", "not found"},
+#ifndef _WIN32
       // The case typed wins; two equal ignoring case and neither typed: none.
+      // Only a POSIX file system holds both.
       {{"report.doc", "REPORT.DOC"}, "report.doc", "report.doc"},
       {{"report.doc", "REPORT.DOC"}, "REPORT.DOC", "REPORT.DOC"},
       {{"report.doc", "REPORT.DOC"}, "Report.Doc", "not found"},
+#endif
       {{"Notes.txt"}, "NOTES.TXT", "Notes.txt"},
       {{"MyLongFile.txt"}, "mylongfile.TXT", "MyLongFile.txt"},
       {{"LongFolderName/Inner.Doc"}, "longfoldername/inner.doc", "LongFolderName/Inner.Doc"},
-      // Code page 437 names against UTF-8 entries, and against bytes a DOS
-      // program wrote; letter case is that of a to z only.
-      {{"caf\xC3\xA9.txt"}, "CAF\x82.TXT", "caf\xC3\xA9.txt"},
+      // Code page 437 names against bytes a DOS program wrote, and against
+      // the UTF-8 entries of a POSIX host; letter case is that of a to z only.
       {{"caf\x82.txt"}, "caf\x82.txt", "caf\x82.txt"},
+#ifndef _WIN32
+      {{"caf\xC3\xA9.txt"}, "CAF\x82.TXT", "caf\xC3\xA9.txt"},
       {{"CAF\xC3\x89.TXT"}, "caf\x82.txt", "not found"},
       {{"\xE6\x97\xA5.txt"}, "*.TXT", "not found"},  // no code page 437 name: never reached
+#endif
   };
   for (const Case& c : cases) {
     MakeEntries(c.entries);
@@ -89,7 +95,7 @@ TEST_F(HostLookupTest, ATypedNameReachesItsOwnEntryElseTheOneEqualIgnoringCase) 
   }
 }
 
-// A made file is called by its 8 + 3 upper-case name (UTF-8 on the host) and
+// A made file is called by its 8 + 3 upper-case name (UTF-8 on POSIX) and
 // is refused, with nothing written, where an entry equal to that name
 // ignoring case holds it; entries of other names take nothing.
 TEST_F(HostLookupTest, AMadeNameIsTakenByAnyEntryEqualToItIgnoringCase) {
@@ -99,13 +105,18 @@ TEST_F(HostLookupTest, AMadeNameIsTakenByAnyEntryEqualToItIgnoringCase) {
     const char* hostName;  // the file made; nullptr when the name is taken
   } cases[] = {
       {{"orderfor.txt"}, "ORDERFOR.TXT", nullptr},
-      {{"a.txt", "A.TXT"}, "a.txt", nullptr},
       {{"Notes.001/"}, "NOTES.001", nullptr},
-      {{"caf\xC3\xA9.001"}, "CAF\x82.001", nullptr},
       {{"caf\x82.001"}, "CAF\x82.001", nullptr},
       {{"ORDERFORM1.TXT"}, "ORDERFOR.TXT", "ORDERFOR.TXT"},
       {{"data.0010"}, "DATA.001", "DATA.001"},
+#ifdef _WIN32
+      {{}, "CAF\x82.001", "CAF\x82.001"},  // which Windows turns into UTF-16
+#else
       {{}, "CAF\x82.001", "CAF\xC3\xA9.001"},
+      // Entries only a POSIX host has: two equal ignoring case, and UTF-8.
+      {{"a.txt", "A.TXT"}, "a.txt", nullptr},
+      {{"caf\xC3\xA9.001"}, "CAF\x82.001", nullptr},
+#endif
       {{"LongFolderName/"}, "longfoldername/reportfile2025.001", "LongFolderName/REPORTFI.001"},
   };
   for (const Case& c : cases) {
@@ -130,6 +141,139 @@ TEST_F(HostLookupTest, AMadeNameIsTakenByAnyEntryEqualToItIgnoringCase) {
     }
     out_.clear();
   }
+}
+
+TEST_F(HostLookupTest, ExistsMatchesOrdinaryFilesOnly) {
+  dir_.Write("notes.txt", "n");
+  dir_.MakeFolders("Sub");
+  dir_.Write("Sub/inner.doc", "i");
+  dir_.MakeFolders("hid/deeper");
+  dir_.Write("hid/.cache", "h");
+  dir_.Write("hid/v1.2.3", "h");
+  struct Case {
+    const char* name;
+    bool exists;
+  } cases[] = {
+      {"NOTES.TXT", true},
+      {"notes.txt", true},
+      {"NOTES.TX?", true},
+      {"*.TXT", true},
+      {"*.DOC", false},
+      {"SUB\\*.DOC", true},
+      {"sub\\inner.doc", true},
+      {"SUB", false},
+      {"SUB\\", true},
+      {"HID\\", false},
+      {"HID\\*.*", false},
+      {"HID\\CACHE", false},
+      {"HID\\V1.2", false},
+      {"NOSUCH\\NOTES.TXT", false},
+      {"MISSING.TXT", false},
+      {"*\\INNER.DOC", false},
+      {".", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(common::FileExists(c.name), c.exists) << c.name;
+  EXPECT_FALSE(common::FileExists("NOTES.TXT EXTRA")) << "a blank ends the name";
+  EXPECT_EQ(FatalNumber([] { common::FileExists("E:\\NOTES.TXT"); }), 68);
+  EXPECT_NE(out_.find("at address 0019:0000"), std::string::npos) << out_;
+}
+
+// A name the rules refuse is a failure of the exists test, not a missing
+// file, and no file by that name is ever looked for.
+TEST_F(HostLookupTest, ExistsRefusesBadNames) {
+  dir_.Write("a+b", "x");
+  // ".." above the root is refused in a relative name as in an absolute one.
+  std::string tooHigh;
+  for (int i = 0; i <= DepthOf(NameOf(std::filesystem::current_path())); ++i) tooHigh += "..\\";
+  tooHigh += "NOTES.TXT";
+  for (std::string name :
+       {"A+B", "NOTES\tTXT", "A.B.C", ".ABC", "AB:C", "C:\\..\\NOTES.TXT", tooHigh.c_str()}) {
+    EXPECT_EQ(FatalNumber([name] { common::FileExists(name); }), 64) << name;
+    EXPECT_NE(out_.find("at address 0019:0000"), std::string::npos) << out_;
+    EXPECT_EQ(FatalNumber([name] { common::FileNameTaken(name); }), 64) << name;
+  }
+}
+
+// Any directory entry takes a name for a new file; only ordinary files
+// exist for reading.
+TEST_F(HostLookupTest, NameTakenByAnyEntry) {
+  dir_.Write("notes.txt", "n");
+  dir_.MakeFolders("NOTES.001");
+  struct Case {
+    const char* name;
+    bool exists;
+    bool taken;
+  } cases[] = {
+      {"NOTES.TXT", true, true},
+      {"NOTES.001", false, true},
+      {"NOTES.004", false, false},
+      {"NOSUCH\\X", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(common::FileExists(c.name), c.exists) << c.name;
+    EXPECT_EQ(common::FileNameTaken(c.name), c.taken) << c.name;
+  }
+}
+
+// A new output never empties or writes through what holds its name, even
+// when that appeared after the caller's check.
+TEST_F(HostLookupTest, NewOutputIsCreatedExclusively) {
+  dir_.Write("KEEP.TXT", "keep");
+  for (const char* name : {"KEEP.TXT", "keep.txt"}) {
+    EXPECT_EQ(FatalNumber([name] { common::OpenFile(name, 2, common::FileMode::kNewOutput); }), 58)
+        << name;
+    EXPECT_NE(out_.find("at address 0010:0002"), std::string::npos) << out_;
+  }
+  EXPECT_EQ(dir_.Read("KEEP.TXT"), "keep");
+
+  common::OpenFile("new.txt", 2, common::FileMode::kNewOutput);
+  common::WriteLine(2, "fresh");
+  common::CloseFiles({2});
+  EXPECT_EQ(dir_.Read("NEW.TXT"), "fresh\r\n");
+}
+
+// A host of many drives: D: has a root and a current directory of its own;
+// a drive the host lacks is error 68 before anything else about the name,
+// and a component the host keeps for a device is refused before any lookup.
+TEST_F(HostLookupTest, DrivesAndDeviceNamesAreTheHostsToGive) {
+  dir_.MakeFolders("d/work");
+  dir_.Write("d/top.txt", "top\r\n");
+  dir_.Write("d/work/notes.txt", "notes\r\n");
+  host_.AddDrive('D', dir_.Join("d/"), dir_.Join("d/work"));
+  host_.ReserveName("NUL");
+  platform::UseHostFiles(&host_);
+  EXPECT_EQ(ReadAllLines("d:notes.txt"), std::vector<std::string>{"notes"});
+  EXPECT_EQ(ReadAllLines("D:\\TOP.TXT"), std::vector<std::string>{"top"});
+  EXPECT_EQ(ReadAllLines("d:..\\top.txt"), std::vector<std::string>{"top"});
+  EXPECT_TRUE(common::FileExists("D:\\WORK\\NOTES.TXT"));
+  EXPECT_EQ(
+      FatalNumber([] { common::OpenFile("D:..\\..\\TOP.TXT", 1, common::FileMode::kLineInput); }),
+      64);
+  EXPECT_EQ(FatalNumber([] { common::FileExists("E:A:B"); }), 68);
+  const size_t callsBefore = host_.calls().size();
+  EXPECT_EQ(FatalNumber([] { common::FileExists("D:NUL"); }), 64);
+  EXPECT_EQ(FatalNumber([] { common::OpenFile("NUL\\X", 2, common::FileMode::kOutput); }), 64);
+  EXPECT_EQ(host_.calls().size(), callsBefore);
+}
+
+TEST_F(HostLookupTest, WorkingDirectoryNeedsNoDosForm) {
+  std::string deep = ".hidden.dir";
+  dir_.MakeFolders(deep);
+  dir_.Write(".hidden.dir/up.txt", "up\r\n");
+  for (int i = 0; i < 3; ++i) {
+    deep += '/';
+    deep.append(60, 'd');
+    deep += ".v1.2";
+  }
+  dir_.MakeFolders(deep);
+  std::filesystem::current_path(HostPath(dir_.Join(deep)));
+  common::OpenFile("here.txt", 2, common::FileMode::kOutput);
+  common::WriteLine(2, "here");
+  common::CloseFiles({2});
+  EXPECT_TRUE(common::FileExists("HERE.TXT"));
+  EXPECT_EQ(ReadAllLines("here.txt"), std::vector<std::string>{"here"});
+  EXPECT_EQ(ReadAllLines("..\\..\\..\\up.txt"), std::vector<std::string>{"up"});
+  EXPECT_TRUE(common::FileExists("../../../UP.TXT"));
 }
 
 }  // namespace

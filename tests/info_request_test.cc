@@ -7,28 +7,29 @@
 #include <vector>
 
 #include "common/text.h"
+#include "tests/programs.h"
 #include "tests/run_program.h"
 
 namespace {
 
 // The first line a program's usage text shows after its blank line, and
 // the exit codes --help adds below it.
-struct Program {
-  const char* path;
+struct HelpTexts {
+  const Program& program;
   const char* usageTitle;
   const char* version;
   std::vector<std::string> exitCodes;
 };
 
-const Program kPrograms[] = {
-    {SEGMIT_PATH,
+const HelpTexts kHelpTexts[] = {
+    {kSegmit,
      "\r\nSegmit text file splitter, v1.30\r\n",
      "segmit (segmit-lowfold) 1.30.0",
      {"Exit codes:  0    finished, or nothing to do (this text, already viewable)",
       "             1    refused: not found, empty, a part already exists, or more",
       "                  than 999 parts needed", "             255  ended by a fatal error report",
       ""}},
-    {LOWFOLD_PATH,
+    {kLowfold,
      "\r\nLowfold hi-ASCII file converter\r\n",
      "lowfold (segmit-lowfold) 1.30.0",
      {"Exit codes:  0    finished, or nothing to do (this text)",
@@ -54,17 +55,18 @@ std::string InHostLineEnds(const std::string& text) {
 // --version is.
 TEST(InfoRequest, HelpAndVersionAsTheWholeTail) {
   ScratchDir dir;
-  for (const Program& program : kPrograms) {
+  for (const HelpTexts& texts : kHelpTexts) {
+    const Program& program = texts.program;
     const ProgramRun usage = RunProgram(program.path, {}, dir.path());
-    ASSERT_EQ(usage.output.rfind(program.usageTitle, 0), 0u) << usage.output;
+    ASSERT_EQ(usage.output.rfind(texts.usageTitle, 0), 0u) << usage.output;
     std::string help = InHostLineEnds(usage.output);
-    for (const std::string& line : program.exitCodes) help += line + kHostLineEnd;
+    for (const std::string& line : texts.exitCodes) help += line + kHostLineEnd;
     struct Case {
       std::vector<std::string> args;
       std::string output;
     } cases[] = {
         {{"--help"}, help},    {{"-h"}, help},
-        {{"  --help "}, help}, {{"--version"}, program.version + std::string(kHostLineEnd)},
+        {{"  --help "}, help}, {{"--version"}, texts.version + std::string(kHostLineEnd)},
 #ifdef _WIN32
         {{"/?"}, help},        {{" /? "}, help},
 #endif

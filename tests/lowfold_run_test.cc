@@ -198,31 +198,4 @@ TEST(LowfoldRun, OverlongLineEndsInTheFatalReportAndKeepsEarlierLines) {
   EXPECT_EQ(dir.Read("big.doc"), in);
 }
 
-// A file-size limit stands in for a full disk: writes past it store nothing
-// (EFBIG, with SIGXFSZ ignored so the process is not killed).
-TEST(LowfoldRun, FullDiskEndsInTheFatalReportAndKeepsWhatWasWritten) {
-  ScratchDir dir;
-  std::string in, out;
-  MakeLines(400, in, out);
-  dir.Write("big.doc", in);
-  ProgramRun run = RunProgram(
-      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4 && exec \"$0\" big.doc", LOWFOLD_PATH},
-      dir.path());
-  EXPECT_EQ(run.exitCode, 255);
-  std::string before;
-  EXPECT_TRUE(
-      EndsWithReport(run.output, "\r\nError 61 occurred in module LOWFOLD  at address ", &before))
-      << run.output;
-  ASSERT_GE(before.size(), kWorking.size());
-  EXPECT_EQ(before.substr(0, kWorking.size()), kWorking);
-  EXPECT_EQ(before.find_first_not_of('\xFE', kWorking.size()), std::string::npos)
-      << "only progress marks between the working line and the report";
-  ASSERT_TRUE(dir.Has("BIG.TXT"));
-  const std::string kept = dir.Read("BIG.TXT");
-  EXPECT_GT(kept.size(), 0u);
-  EXPECT_LT(kept.size(), out.size());
-  EXPECT_EQ(kept, out.substr(0, kept.size()));
-  EXPECT_EQ(dir.Read("big.doc"), in);
-}
-
 }  // namespace

@@ -1,8 +1,8 @@
-// Both programs on the names people have today, end to end: long names in
-// any case, siblings of the same 8 + 3 shape, names in UTF-8, a long path.
-// The file typed is the file read; the file named is the file made.
+// Both programs on names end to end: long names in any case, siblings of
+// the same 8 + 3 shape, names in UTF-8, a long path, the names the rules
+// refuse and names as a user types them. The file typed is the file read;
+// the file named is the file made.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,11 +10,19 @@
 #include <utility>
 #include <vector>
 
-#include "tests/posix/tmux_session.h"
-#include "tests/required_tool.h"
+#include "tests/programs.h"
 #include "tests/run_program.h"
+#include "tests/test_files.h"
 
 namespace {
+
+// A made name with é (82h) as the host spells it: UTF-8 on POSIX, code page
+// 437 on Windows, which turns it into UTF-16.
+#ifdef _WIN32
+const std::string kCafe = "CAF\x82";
+#else
+const std::string kCafe = "CAF\xC3\xA9";
+#endif
 
 const std::string kWorking = "\r\nWorking - Please stand by . . .\r\n";
 
@@ -74,12 +82,15 @@ TEST(LongNamesRun, TheFileTypedIsTheFileReadAndMessagesNameTheFilesMade) {
        {{"DATA.001", Line("data.jsonl", 1)}, {"DATA.002", Line("data.jsonl", 2)}}},
       {SEGMIT_PATH, {"server.log", "2"}, {"server.log~"}, "SERVER.LOG not found!\r\n", {}},
       {LOWFOLD_PATH, {"report.doc"}, {"report.docx"}, "File not found!\r\n\r\n", {}},
+#ifndef _WIN32
+      // Entries equal ignoring case, which only a POSIX file system holds.
       {LOWFOLD_PATH,
        {"report.doc"},
        {"report.doc", "REPORT.DOC"},
        FoldReport("REPORT.DOC", "REPORT.TXT"),
        {{"REPORT.TXT", LinesOf("report.doc")}}},
       {LOWFOLD_PATH, {"Report.Doc"}, {"report.doc", "REPORT.DOC"}, "File not found!\r\n\r\n", {}},
+#endif
       {LOWFOLD_PATH,
        {"ORDERFORM1.DOC"},
        {"ORDERFORM1.DOC", "ORDERFORM2.DOC"},
@@ -100,6 +111,7 @@ TEST(LongNamesRun, TheFileTypedIsTheFileReadAndMessagesNameTheFilesMade) {
        {"data.txt", "data.0010"},
        SplitOutput("DATA.TXT", 2),
        {{"DATA.001", Line("data.txt", 1)}, {"DATA.002", Line("data.txt", 2)}}},
+#ifndef _WIN32
       // UTF-8 names are code page 437 characters inside: é is 82h on
       // standard output, the 8 + 3 cut counts characters, and made names
       // are UTF-8 again.
@@ -114,12 +126,13 @@ TEST(LongNamesRun, TheFileTypedIsTheFileReadAndMessagesNameTheFilesMade) {
        {"cr\xC3\xA8me-br\xC3\xBBl\xC3\xA9\x65.doc"},
        FoldReport("CR\x8AME-BR\x96L\x82\x45.DOC", "CR\x8AME-BR.TXT"),
        {{"CR\xC3\xA8ME-BR.TXT", LinesOf("cr\xC3\xA8me-br\xC3\xBBl\xC3\xA9\x65.doc")}}},
+#endif
       // A name a DOS program wrote, in code page 437 bytes, is taken as it is.
       {SEGMIT_PATH,
        {"caf\x82.txt", "2"},
        {"caf\x82.txt"},
        SplitOutput("CAF\x82.TXT", 2),
-       {{"CAF\xC3\xA9.001", Line("caf\x82.txt", 1)}, {"CAF\xC3\xA9.002", Line("caf\x82.txt", 2)}}},
+       {{kCafe + ".001", Line("caf\x82.txt", 1)}, {kCafe + ".002", Line("caf\x82.txt", 2)}}},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.program) + " " + c.args[0];
@@ -141,83 +154,114 @@ TEST(LongNamesRun, TheFileTypedIsTheFileReadAndMessagesNameTheFilesMade) {
   }
 }
 
-// A character that code page 437 lacks can be in no name: the run ends at
-// once with error 64, makes nothing, and standard error says which.
-TEST(LongNamesRun, ACharacterCodePage437LacksIsError64AtOnce) {
-  const std::string name = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";  // 日本語.txt
-  struct Case {
-    const char* program;
-    std::vector<std::string> args;
-    std::string output;
-    std::string errors;
-  } cases[] = {
-      {SEGMIT_PATH,
-       {name, "2"},
-       "\r\nError 64 occurred in module SEGMIT   at address 0003:0000\r\n",
-       "segmit: cannot take U+65E5 in a file name: code page 437 has no such character (error 64 "
-       "at 0003:0000)\n"},
-      {LOWFOLD_PATH,
-       {"caf\xC3\xA9-\xF0\x9F\x98\x80.doc"},  // an emoji after a character the code page has
-       "\r\nError 64 occurred in module LOWFOLD  at address 0003:0000\r\n",
-       "lowfold: cannot take U+1F600 in a file name: code page 437 has no such character (error "
-       "64 at 0003:0000)\n"},
-  };
-  for (const Case& c : cases) {
-    ScratchDir dir;
-    dir.Write(name, LinesOf(name));
-    dir.Write(c.args[0], LinesOf(name));
-    const std::vector<std::string> before = dir.List();
-    ProgramRun run = RunProgram(c.program, c.args, dir.path());
-    EXPECT_EQ(run.exitCode, 255) << c.program;
-    EXPECT_EQ(run.output, c.output) << c.program;
-    EXPECT_EQ(run.errors, c.errors) << c.program;
-    EXPECT_EQ(dir.List(), before) << c.program;
-  }
-}
-
 // The whole command line is the tail: a path of 122 characters and the
 // count after it, 16, which a tail cut at 126 bytes made 1.
 TEST(LongNamesRun, ALongPathKeepsTheCountAfterIt) {
+  // Typed with the host's own separator.
+#ifdef _WIN32
+  const char separator = '\\';
+#else
+  const char separator = '/';
+#endif
   ScratchDir dir;
-  std::string path;
-  for (int i = 0; i < 10; ++i) path += "folder-" + std::to_string(10 + i) + "/";
-  for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
-    mkdir(dir.Join(path.substr(0, slash)).c_str(), 0777);
-  path += "notes-of-the-weeks.txt";
+  std::string folder;
+  for (int i = 0; i < 10; ++i) folder += "folder-" + std::to_string(10 + i) + separator;
+  dir.MakeFolders(folder);
+  const std::string path = folder + "notes-of-the-weeks.txt";
   ASSERT_EQ(path.size(), 122u);
-  std::string lines;
-  for (int i = 1; i <= 32; ++i) lines += "line " + std::to_string(i) + "\r\n";
-  dir.Write(path, lines);
-  ProgramRun run = RunProgram(SEGMIT_PATH, {"./" + path, "16"}, dir.path());
+  dir.Write(path, NumberedLines(32));
+  ProgramRun run = RunProgram(SEGMIT_PATH, {std::string(".") + separator + path, "16"}, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string folder = path.substr(0, path.rfind('/') + 1);
   for (int part = 1; part <= 16; ++part) {
     char name[16];
     std::snprintf(name, sizeof name, "NOTES-OF.%03d", part);
-    EXPECT_EQ(dir.Read(folder + name), "line " + std::to_string(2 * part - 1) + "\r\nline " +
-                                           std::to_string(2 * part) + "\r\n")
-        << name;
+    EXPECT_EQ(dir.Read(folder + name), NumberedLines(2, 2 * part - 1)) << name;
   }
 }
 
-// At a terminal the name shows as typed, é and all, and "Output file  -"
-// shows the part by its 8 + 3 name, which the folder then holds.
-TEST(LongNamesRun, TheScreenShowsUtf8NamesAndThePartsAsMade) {
-  REQUIRE_TOOL("tmux", "tmux");
+// Every one of these is refused at the first exists test, before anything is
+// read or created, even where a host file bears the name.
+TEST(NamesRunTest, BadNamesEndInError64AndCreateNothing) {
+  const std::vector<std::string> names = {
+      "a+b.txt", "a,b", "a;b", "a=b", "a<b", "a>b", "a[b", "a]b", "a|b", "a\"b", "ab:c", "a.b.c",
+      ".abc", "...", "c:\\..\\notes.txt", "notes.txt\tx",
+      // Ten 11-letter components shape to 12 characters each: 132 in all.
+      "abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk\\"
+      "abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk"};
+  for (const Program& program : kPrograms) {
+    for (const std::string& name : names) {
+      ScratchDir dir;
+      dir.Write("notes.txt", NumberedLines(3));
+      bool holdable = name.find_first_of("\\\t") == std::string::npos && name[0] != '.';
+#ifdef _WIN32
+      // Windows holds no file of these characters.
+      holdable = holdable && name.find_first_of("<>:\"|") == std::string::npos;
+#endif
+      dir.Write(holdable ? name : "other", NumberedLines(3));
+      const std::vector<std::string> before = dir.List();
+      ProgramRun run = RunProgram(program.path, {name}, dir.path());
+      EXPECT_EQ(run.exitCode, 255) << program.path << " " << name;
+      std::string text;
+      EXPECT_TRUE(EndsWithReport(run.output, ReportStart(program, 64), &text))
+          << name << ": " << run.output;
+      EXPECT_EQ(run.output.substr(run.output.size() - 11), "0019:0000\r\n") << name;
+      EXPECT_EQ(text, "") << name;
+      EXPECT_EQ(dir.List(), before) << name;
+    }
+  }
+}
+
+// A blank still ends the name: nothing by the longer name is found.
+TEST(NamesRunTest, BlankEndsTheName) {
   ScratchDir dir;
-  const std::string name = "cr\xC3\xA8me-br\xC3\xBBl\xC3\xA9\x65.txt";  // crème-brûlée.txt
-  dir.Write(name, LinesOf(name));
-  TmuxSession pane(80, 25, dir.path(), ShellQuote(SEGMIT_PATH) + " " + ShellQuote(name) + " 2");
-  ASSERT_TRUE(pane.WaitForEnd());
-  PaneCapture screen = pane.Capture();
-  SCOPED_TRACE(screen.Text());
-  const std::string shown = "CR\xC3\xA8ME-BR\xC3\xBBL\xC3\xA9\x45.TXT";  // CRèME-BRûLéE.TXT
-  EXPECT_EQ(screen.rows[0], "Counting lines in " + shown + " - please stand by . . .");
-  EXPECT_EQ(screen.rows[1], "Current line - 2     of " + shown + ", with 2 total");
-  EXPECT_EQ(screen.rows[2], "Output file  - CR\xC3\xA8ME-BR.002");
-  EXPECT_EQ(screen.rows[3], "Finished!");
-  EXPECT_EQ(dir.List(),
-            (std::vector<std::string>{"CR\xC3\xA8ME-BR.001", "CR\xC3\xA8ME-BR.002", name}));
+  dir.Write("MENU.DOC", NumberedLines(3));
+  ProgramRun run = RunProgram(LOWFOLD_PATH, {"menu.doc", "extra"}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, "File not found!\r\n\r\n");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"MENU.DOC"});
+}
+
+// Names as a Unix user or a script types them: a doubled separator is one,
+// ".." above the root is a bad name however it is written, and a trailing
+// "." names the file itself, for the names made from it too.
+TEST(NamesRunTest, NamesAsTypedOnUnix) {
+  ScratchDir dir;
+  dir.MakeFolders("a/b");
+  const std::string start = dir.Join("a/b");  // where the climbing runs start
+  std::string aboveRoot, aboveRootDos;
+  for (int i = 0; i <= DepthOf(start); ++i) aboveRoot += "../", aboveRootDos += "..\\";
+  struct Case {
+    const Program& program;
+    std::vector<std::string> args;
+    std::vector<std::string> made;  // in the run's folder; none: the run ends in error 64
+  } cases[] = {
+      {kSegmit, {"sub//g.txt", "3"}, {"sub/G.001", "sub/G.002", "sub/G.003"}},
+      {kSegmit, {aboveRoot + "x.txt", "2"}, {}},
+      {kLowfold, {aboveRootDos + "x"}, {}},
+      {kLowfold, {"menu.doc\\."}, {"MENU.TXT"}},
+      {kLowfold, {"./menu.doc/."}, {"MENU.TXT"}},
+      {kSegmit, {"sub/g.txt/.", "2"}, {"sub/G.001", "sub/G.002"}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.program.name) + " " + c.args[0];
+    ScratchDir run;
+    run.MakeFolders("sub");
+    run.Write("sub/G.TXT", NumberedLines(6));
+    run.Write("MENU.DOC", NumberedLines(2));
+    // The climbing names reach the root from a/b; the others stay below it.
+    const std::string folder = c.made.empty() ? start : run.path();
+    ProgramRun result = RunProgram(c.program.path, c.args, folder);
+    if (c.made.empty()) {
+      EXPECT_EQ(result.exitCode, 255) << what << ": " << result.output;
+      EXPECT_TRUE(EndsWithReport(result.output, ReportStart(c.program, 64)))
+          << what << ": " << result.output;
+      EXPECT_EQ(result.output.substr(result.output.size() - 11), "0019:0000\r\n") << what;
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << what << ": " << result.output;
+    for (const std::string& name : c.made) EXPECT_TRUE(run.Has(name)) << what << ": " << name;
+  }
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"a"});
 }
 
 }  // namespace

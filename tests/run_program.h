@@ -1,7 +1,11 @@
 // Runs a built program in a scratch folder with standard output captured,
-// for end-to-end tests.
+// for end-to-end tests. One declaration for both hosts: tests/posix/ and
+// tests/windows/ each implement what differs (starting a program, the host
+// form of a path, a file with a hole).
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,11 @@ struct ProgramRun {
   std::string errors;  // standard error: one line after a fatal report, when output is redirected
 };
 
+// The host path of a name as the programs spell it: its bytes on POSIX,
+// code page 437 on Windows; and back.
+std::filesystem::path HostPath(const std::string& name);
+std::string NameOf(const std::filesystem::path& path);
+
 // A fresh empty folder below the system's temporary folder, removed by the
 // destructor.
 class ScratchDir {
@@ -30,15 +39,24 @@ class ScratchDir {
   const std::string& path() const { return path_; }
   std::string Join(const std::string& name) const { return path_ + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const;
+  // `bytes` at `offset` of a new file, the gap before them a hole where the
+  // file system can have one, so a file past 2 GiB costs no disk.
+  void WriteAt(const std::string& name, int64_t offset, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
-  bool Has(const std::string& name) const;
-  std::vector<std::string> List() const;  // entry names, sorted
+  bool Has(const std::string& name) const;  // any entry, a dangling link included
+  std::vector<std::string> List() const;    // entry names, sorted
+  // The folder `name` and every folder above it that is missing.
+  void MakeFolders(const std::string& name) const;
 
  private:
   std::string path_;
 };
 
-// Runs `program` with `args` in `dir`, standard input from /dev/null,
+// How many folders `path` lies below its root ("/", or a drive's "C:\"):
+// the ".." that climb from it to the root.
+int DepthOf(const std::string& path);
+
+// Runs `program` with `args` in `dir`, standard input from the null device,
 // standard output and error to pipes.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir);
@@ -72,5 +90,5 @@ class InDirectory {
   InDirectory& operator=(const InDirectory&) = delete;
 
  private:
-  std::string saved_;
+  std::filesystem::path saved_;
 };

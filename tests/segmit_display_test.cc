@@ -1,9 +1,6 @@
 // The copy stage in this process, on the in-memory screen: the status line,
 // its counter and the part name, and the console text around them.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -19,6 +16,7 @@
 #include "splitter/segmit.h"
 #include "splitter/status_counter.h"
 #include "tests/run_program.h"
+#include "tests/test_files.h"
 #include "tests/test_screen.h"
 
 namespace {
@@ -57,9 +55,7 @@ class SegmitDisplayTest : public ::testing::Test {
 };
 
 TEST_F(SegmitDisplayTest, ShowsTheLastCountAndPartBelowTheCountingLine) {
-  std::string input;
-  for (int i = 1; i <= 100; ++i) input += "line " + std::to_string(i) + "\r\n";
-  Split(input, 3, 3);
+  Split(NumberedLines(100), 3, 3);
   EXPECT_EQ(Row(3), "Counting lines in FILE.TXT - please stand by . . .");
   EXPECT_EQ(Row(4), "Current line - 100   of FILE.TXT, with 100 total");
   EXPECT_EQ(Row(5), "Output file  - FILE.003");
@@ -107,10 +103,7 @@ TEST_F(SegmitDisplayTest, KeepsTheBottomRowFreeWhenStartedThere) {
 
 TEST_F(SegmitDisplayTest, WrappedStatusLineIsRedrawnWhereItStands) {
   const std::string name = "SUBDIR01/SUBDIR02/SUBDIR03/SUBDIR04/FILE.TXT";
-  ASSERT_EQ(mkdir(dir_.Join("SUBDIR01").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(dir_.Join("SUBDIR01/SUBDIR02").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(dir_.Join("SUBDIR01/SUBDIR02/SUBDIR03").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(dir_.Join("SUBDIR01/SUBDIR02/SUBDIR03/SUBDIR04").c_str(), 0755), 0);
+  dir_.MakeFolders("SUBDIR01/SUBDIR02/SUBDIR03/SUBDIR04");
   Split("a\r\nb\r\n", 2, 1, 80, 25, name);
   // Both console lines are longer than a row; the status line's 82
   // characters leave two on its second row.
@@ -123,7 +116,7 @@ TEST_F(SegmitDisplayTest, WrappedStatusLineIsRedrawnWhereItStands) {
 }
 
 TEST_F(SegmitDisplayTest, PartNameIsCutAtTheEndOfItsRow) {
-  ASSERT_EQ(mkdir(dir_.Join("SUBDIR01").c_str(), 0755), 0);
+  dir_.MakeFolders("SUBDIR01");
   Split("a\r\nb\r\n", 2, 1, 30, 25, "SUBDIR01/FILE.TXT");
   const int partRow = common::CursorRow() - 3;  // "Finished!" and an empty line follow it
   EXPECT_EQ(Row(partRow), "Output file  - SUBDIR01/FILE.0");

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -27,7 +26,6 @@ class LineCounterTest : public ServicesTest {
     ServicesTest::SetUp();
     platform::UseHostFiles(&host_);
   }
-  FaultyHostFiles host_;
 };
 
 TEST_F(LineCounterTest, ReadsEveryByteOnceInLargeBlocks) {

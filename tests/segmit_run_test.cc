@@ -6,17 +6,11 @@
 #include <vector>
 
 #include "tests/run_program.h"
+#include "tests/test_files.h"
 
 namespace {
 
 const char kCounting[] = "Counting lines in FILE.TXT - please stand by . . . ";
-
-// "line 1" CR LF ... for the lines first to first + count - 1.
-std::string NumberedLines(int first, int count) {
-  std::string text;
-  for (int i = first; i < first + count; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
 
 class SegmitRunTest : public ::testing::Test {
  protected:
@@ -63,7 +57,7 @@ TEST_F(SegmitRunTest, ReportsANameThatIsNotFound) {
 }
 
 TEST_F(SegmitRunTest, TabDoesNotSeparateTheCount) {
-  dir_.Write("NOTES.TXT", NumberedLines(1, 4));
+  dir_.Write("NOTES.TXT", NumberedLines(4));
   ProgramRun run = Run({"notes.txt\t3"});
   // The whole tail is the name, and a tab is no name character.
   EXPECT_EQ(run.exitCode, 255);
@@ -73,20 +67,20 @@ TEST_F(SegmitRunTest, TabDoesNotSeparateTheCount) {
 }
 
 TEST_F(SegmitRunTest, FindsNamesTypedInAnyCase) {
-  dir_.Write("notes.txt", NumberedLines(1, 4));
-  dir_.Write("5.txt", NumberedLines(1, 2));
+  dir_.Write("notes.txt", NumberedLines(4));
+  dir_.Write("5.txt", NumberedLines(2));
   ProgramRun run = Run({"Notes.Txt"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(dir_.Read("NOTES.001"), NumberedLines(1, 2));
-  EXPECT_EQ(dir_.Read("NOTES.002"), NumberedLines(3, 2));
+  EXPECT_EQ(dir_.Read("NOTES.001"), NumberedLines(2));
+  EXPECT_EQ(dir_.Read("NOTES.002"), NumberedLines(2, 3));
   run = Run({"5.txt"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(dir_.Read("5.001"), NumberedLines(1, 1));
-  EXPECT_EQ(dir_.Read("5.002"), NumberedLines(2, 1));
+  EXPECT_EQ(dir_.Read("5.001"), NumberedLines(1));
+  EXPECT_EQ(dir_.Read("5.002"), NumberedLines(1, 2));
 }
 
 TEST_F(SegmitRunTest, WildcardPassesTheExistsTestButNotTheOpen) {
-  dir_.Write("A.TXT", NumberedLines(1, 3));
+  dir_.Write("A.TXT", NumberedLines(3));
   ProgramRun run = Run({"*.txt"});
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.output,
@@ -96,7 +90,7 @@ TEST_F(SegmitRunTest, WildcardPassesTheExistsTestButNotTheOpen) {
 }
 
 TEST_F(SegmitRunTest, PrintsExactlyThisForAFullRun) {
-  dir_.Write("FILE.TXT", NumberedLines(1, 100));
+  dir_.Write("FILE.TXT", NumberedLines(100));
   ProgramRun run = Run({"file.txt", "2"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, std::string(kCounting) +
@@ -109,7 +103,7 @@ TEST_F(SegmitRunTest, PrintsExactlyThisForAFullRun) {
 }
 
 TEST_F(SegmitRunTest, SplitsIntoEqualPartsAndGivesTheRestToTheLast) {
-  const std::string input = NumberedLines(1, 100);
+  const std::string input = NumberedLines(100);
   struct Case {
     const char* parts;
     std::vector<int> lines;
@@ -127,7 +121,7 @@ TEST_F(SegmitRunTest, SplitsIntoEqualPartsAndGivesTheRestToTheLast) {
     int first = 1;
     for (size_t i = 0; i < c.lines.size(); ++i) {
       std::string name = "FILE.0" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1);
-      EXPECT_EQ(dir.Read(name), NumberedLines(first, c.lines[i])) << name;
+      EXPECT_EQ(dir.Read(name), NumberedLines(c.lines[i], first)) << name;
       first += c.lines[i];
     }
   }
@@ -162,14 +156,14 @@ TEST_F(SegmitRunTest, PlansAutomaticallyForTheViewer) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    dir.Write("FILE.TXT", NumberedLines(1, c.totalLines));
+    dir.Write("FILE.TXT", NumberedLines(c.totalLines));
     ProgramRun run = RunProgram(SEGMIT_PATH, {"file.txt", "1"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_EQ(dir.List().size(), c.lines.size() + 1);
     int first = 1;
     for (size_t i = 0; i < c.lines.size(); ++i) {
       std::string name = "FILE.00" + std::to_string(i + 1);
-      EXPECT_EQ(dir.Read(name), NumberedLines(first, c.lines[i])) << name;
+      EXPECT_EQ(dir.Read(name), NumberedLines(c.lines[i], first)) << name;
       first += c.lines[i];
     }
   }
@@ -188,7 +182,7 @@ TEST_F(SegmitRunTest, AutomaticPlanCountsAnUnendedLastLine) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    dir.Write("FILE.TXT", NumberedLines(1, c.endedLines) + "last");
+    dir.Write("FILE.TXT", NumberedLines(c.endedLines) + "last");
     ProgramRun run = RunProgram(SEGMIT_PATH, {"file.txt", "1"}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(dir.List().size(), c.lines.size() + 1) << c.endedLines << ": " << run.output;
@@ -196,11 +190,11 @@ TEST_F(SegmitRunTest, AutomaticPlanCountsAnUnendedLastLine) {
     int first = 1;
     for (size_t i = 0; i + 1 < c.lines.size(); ++i) {
       std::string name = "FILE.00" + std::to_string(i + 1);
-      EXPECT_EQ(dir.Read(name), NumberedLines(first, c.lines[i])) << name;
+      EXPECT_EQ(dir.Read(name), NumberedLines(c.lines[i], first)) << name;
       first += c.lines[i];
     }
     EXPECT_EQ(dir.Read("FILE.00" + std::to_string(c.lines.size())),
-              NumberedLines(first, c.lines.back() - 1) + "last\r\n");
+              NumberedLines(c.lines.back() - 1, first) + "last\r\n");
   }
 }
 
@@ -212,7 +206,7 @@ TEST_F(SegmitRunTest, StopsBeforeWritingAnything) {
     std::string output;
     int exitCode;  // nothing to do, or a refusal
   } cases[] = {
-      {"viewable", NumberedLines(1, 32766), "1",
+      {"viewable", NumberedLines(32766), "1",
        std::string(kCounting) + "\r\nFILE.TXT is already viewable in Scrollix!\r\n\r\n", 0},
       {"LF only", "one\ntwo\n", "2", std::string(kCounting) + "FILE.TXT is empty!\r\n", 1},
       {"no bytes", "", "3", std::string(kCounting) + "FILE.TXT is empty!\r\n", 1},
@@ -231,7 +225,7 @@ TEST_F(SegmitRunTest, StopsBeforeWritingAnything) {
 }
 
 TEST_F(SegmitRunTest, RefusesATakenPartNameBeforeCreatingAny) {
-  dir_.Write("FILE.TXT", NumberedLines(1, 9));
+  dir_.Write("FILE.TXT", NumberedLines(9));
   dir_.Write("FILE.002", "keep me");
   ProgramRun run = Run({"file.txt", "3"});
   EXPECT_EQ(run.exitCode, 1);

@@ -4,6 +4,14 @@
 #include <cstddef>
 #include <string>
 
+// "line 1" CR LF "line 2" CR LF ...: `count` lines numbered from `first`,
+// `after` following each number.
+inline std::string NumberedLines(int count, int first = 1, const std::string& after = "") {
+  std::string text;
+  for (int i = first; i < first + count; ++i) text += "line " + std::to_string(i) + after + "\r\n";
+  return text;
+}
+
 // Lines of "x" ended by CR LF that fill exactly `bytes` bytes (not 1), to put
 // a chosen byte at a read-ahead boundary.
 inline std::string Padding(size_t bytes) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "common/failure.h"
@@ -13,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
+#include "tests/faulty_host_files.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 
@@ -36,7 +39,37 @@ class ServicesTest : public ::testing::Test {
     platform::UseTestConsole(true, true, nullptr);
   }
 
+  // The error number of the fatal report that `body` ends in; -1 when it
+  // does not end the program that way.
+  template <typename Body>
+  int FatalNumber(Body body) {
+    out_.clear();
+    try {
+      body();
+      return -1;
+    } catch (const ProgramExited& exited) {
+      if (exited.code != 255) return -1;
+    }
+    size_t at = out_.find("Error ");
+    if (at == std::string::npos) return -1;
+    return std::atoi(out_.substr(at + 6, 2).c_str());
+  }
+
+  // Every line of the file, read on channel 1.
+  std::vector<std::string> ReadAllLines(const std::string& name) {
+    common::OpenFile(name, 1, common::FileMode::kLineInput);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!common::AtEnd(1)) {
+      common::ReadLine(1, line);
+      lines.push_back(line);
+    }
+    common::CloseFiles({1});
+    return lines;
+  }
+
   ScratchDir dir_;
   InDirectory in_{dir_.path()};
   std::string out_;
+  FaultyHostFiles host_;  // for tests that watch or break host calls (UseHostFiles)
 };

@@ -8,25 +8,32 @@
 #include <string>
 #include <vector>
 
+#include "tests/programs.h"
 #include "tests/run_program.h"
 
 namespace {
 
-struct Program {
-  const char* path;  // beside the test binary
-  std::wstring file;
+// What Explorer shows as each program's description.
+struct Described {
+  const Program& program;
   std::string description;
 };
 
-const Program kPrograms[] = {
-    {SEGMIT_PATH, L"segmit.exe", "Split a DOS text file into parts of whole lines"},
-    {LOWFOLD_PATH, L"lowfold.exe", "Copy a DOS text file with 8-bit characters folded to 7-bit"},
+const Described kDescribed[] = {
+    {kSegmit, "Split a DOS text file into parts of whole lines"},
+    {kLowfold, "Copy a DOS text file with 8-bit characters folded to 7-bit"},
 };
 
-std::wstring BesideTestBinary(const std::wstring& file) {
+// The program's file beside the test binary: "segmit.exe".
+std::string FileOf(const Program& program) {
+  return std::string(program.name) + ".exe";
+}
+
+std::wstring BesideTestBinary(const std::string& file) {
   std::vector<wchar_t> self(32768);
   DWORD length = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-  return (std::filesystem::path(std::wstring(self.data(), length)).parent_path() / file).wstring();
+  return (std::filesystem::path(std::wstring(self.data(), length)).parent_path() / HostPath(file))
+      .wstring();
 }
 
 // The version the program itself tells: "segmit (segmit-lowfold) 1.30.0".
@@ -65,11 +72,12 @@ std::string VersionString(const std::vector<char>& info, const std::wstring& nam
 }
 
 TEST(FileProperties, BothProgramsTellProductVersionAndWhatTheyDo) {
-  for (const Program& program : kPrograms) {
-    SCOPED_TRACE(Narrow(program.file.c_str()));
+  for (const Described& described : kDescribed) {
+    const Program& program = described.program;
+    SCOPED_TRACE(FileOf(program));
     const std::string version = OwnVersion(program);
     ASSERT_FALSE(version.empty());
-    const std::wstring path = BesideTestBinary(program.file);
+    const std::wstring path = BesideTestBinary(FileOf(program));
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
     ASSERT_GT(size, 0u) << "no version resource";
@@ -79,8 +87,8 @@ TEST(FileProperties, BothProgramsTellProductVersionAndWhatTheyDo) {
     EXPECT_EQ(VersionString(info, L"ProductName"), "segmit-lowfold");
     EXPECT_EQ(VersionString(info, L"ProductVersion"), version);
     EXPECT_EQ(VersionString(info, L"FileVersion"), version);
-    EXPECT_EQ(VersionString(info, L"FileDescription"), program.description);
-    EXPECT_EQ(VersionString(info, L"OriginalFilename"), Narrow(program.file.c_str()));
+    EXPECT_EQ(VersionString(info, L"FileDescription"), described.description);
+    EXPECT_EQ(VersionString(info, L"OriginalFilename"), FileOf(program));
 
     // The numbers Windows compares versions by: 1.30.0 is 1.30.0.0.
     VS_FIXEDFILEINFO* fixed = nullptr;
@@ -104,8 +112,8 @@ TEST(FileProperties, BothProgramsTellProductVersionAndWhatTheyDo) {
 // starting at all.
 TEST(FileProperties, BothProgramsDeclareThemselvesLongPathAware) {
   for (const Program& program : kPrograms) {
-    SCOPED_TRACE(Narrow(program.file.c_str()));
-    const std::wstring path = BesideTestBinary(program.file);
+    SCOPED_TRACE(FileOf(program));
+    const std::wstring path = BesideTestBinary(FileOf(program));
     HMODULE image = LoadLibraryExW(path.c_str(), nullptr,
                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(image, nullptr);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winioctl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +14,8 @@
 #include "common/dos_errors.h"
 #include "common/file_mode.h"
 #include "platform/windows/host_errors.h"
-#include "platform/windows/wide_text.h"
 #include "tests/run_program.h"
+#include "tests/windows/run_windows.h"
 
 namespace {
 
@@ -46,24 +45,6 @@ int NumberFor(Op op, int error) {
   return -1;
 }
 
-std::wstring Wide(const std::string& path) {
-  return platform::WideFromCp437(path);
-}
-
-// Holds the file open as another program may: no sharing at all.
-class HeldFile {
- public:
-  explicit HeldFile(const std::string& path)
-      : handle_(
-            CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-  ~HeldFile() { CloseHandle(handle_); }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-
- private:
-  HANDLE handle_;
-};
-
 // Each failure a Windows run can meet, made for real where Wine can make
 // it, else by its Windows code, and the number it ends in: the number a
 // Linux run reports for the same failure.
@@ -71,7 +52,7 @@ TEST(WindowsHostFilesTest, FailuresEndInTheNumbersOfALinuxRun) {
   ScratchDir dir;
   dir.Write("there.txt", "x");
   dir.Write("held.txt", "held");
-  CreateDirectoryW(Wide(dir.Join("sub")).c_str(), nullptr);
+  dir.MakeFolders("sub");
   RealHostFiles host;
   HeldFile held(dir.Join("held.txt"));
   int handle = -1;
@@ -139,8 +120,8 @@ TEST(WindowsHostFilesTest, ListsNamesAsCodePage437AndLeavesOutOthers) {
   dir.Write("plain.txt", "");
   dir.Write("\x8E\x81.txt", "");  // Ä and ü, which the code page has
   // Zhe, which it has not.
-  CloseHandle(CreateFileW((Wide(dir.path()) + L"\\\x0416.txt").c_str(), GENERIC_WRITE, 0, nullptr,
-                          CREATE_NEW, 0, nullptr));
+  CloseHandle(CreateFileW((HostPath(dir.path()).wstring() + L"\\\x0416.txt").c_str(), GENERIC_WRITE,
+                          0, nullptr, CREATE_NEW, 0, nullptr));
   RealHostFiles host;
   std::vector<std::string> names;
   ASSERT_EQ(host.List(dir.path(), names), 0);
@@ -174,18 +155,7 @@ TEST(WindowsHostFilesTest, DeviceNamesAreReserved) {
 TEST(WindowsHostFilesTest, SizesAndPositionsPast2GiB) {
   ScratchDir dir;
   const int64_t twoGiB = int64_t{1} << 31;
-  HANDLE file = CreateFileW(Wide(dir.Join("big.dat")).c_str(), GENERIC_WRITE, 0, nullptr,
-                            CREATE_NEW, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  // Sparse where the file system can, so the gap costs no disk.
-  DWORD ignored = 0;
-  DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
-  LARGE_INTEGER at;
-  at.QuadPart = twoGiB;
-  DWORD written = 0;
-  ASSERT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
-  ASSERT_TRUE(WriteFile(file, "ab\r\n", 4, &written, nullptr));
-  CloseHandle(file);
+  dir.WriteAt("big.dat", twoGiB, "ab\r\n");
   RealHostFiles host;
   int handle = -1;
   ASSERT_EQ(host.Open(dir.Join("big.dat"), HostAccess::kRead, handle), 0);

@@ -1,16 +1,14 @@
-// run_program.h on Windows: scratch folders in the user's temporary folder,
-// programs started by CreateProcessW with pipes for their output, names as
-// the code page 437 bytes the programs see.
+// run_program.h on Windows: programs started by CreateProcessW with pipes
+// for their output, names as the code page 437 bytes the programs see, and
+// sparse files; and the helpers of run_windows.h.
 #include "tests/run_program.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/windows/wide_text.h"
@@ -18,22 +16,12 @@
 
 namespace {
 
-std::filesystem::path PathOf(const std::string& cp437) {
-  return std::filesystem::path(platform::WideFromCp437(cp437));
-}
-
-std::string Cp437Of(const std::filesystem::path& path) {
-  std::string bytes;
-  platform::Cp437FromWide(path.wstring(), bytes);
-  return bytes;
-}
-
 // The programs lie beside the test binary: a bare name is looked for there.
 std::wstring ProgramPath(const std::string& program) {
   if (program.find_first_of("/\\") != std::string::npos) return platform::WideFromCp437(program);
   wchar_t self[MAX_PATH];
   DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return (std::filesystem::path(std::wstring(self, length)).parent_path() / PathOf(program))
+  return (std::filesystem::path(std::wstring(self, length)).parent_path() / HostPath(program))
       .wstring();
 }
 
@@ -48,49 +36,40 @@ void ReadAll(HANDLE pipe, std::string& into) {
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
-  std::random_device random;
-  std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path candidate = base / ("textutil." + std::to_string(random()));
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = Cp437Of(candidate);
-      return;
-    }
-  }
-  throw std::runtime_error("no scratch folder");
+std::filesystem::path HostPath(const std::string& name) {
+  return std::filesystem::path(platform::WideFromCp437(name));
 }
 
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(PathOf(path_), ignored);
+std::string NameOf(const std::filesystem::path& path) {
+  std::string bytes;
+  platform::Cp437FromWide(path.wstring(), bytes);
+  return bytes;
 }
 
-void ScratchDir::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(PathOf(Join(name)), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + name);
+void ScratchDir::WriteAt(const std::string& name, int64_t offset, const std::string& bytes) const {
+  HANDLE file = CreateFileW(HostPath(Join(name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + name);
+  // Sparse where the file system can, else the gap is written out.
+  DWORD ignored = 0;
+  DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+  LARGE_INTEGER at;
+  at.QuadPart = offset;
+  DWORD written = 0;
+  const bool done =
+      SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
+  CloseHandle(file);
+  if (!done) throw std::runtime_error("cannot write " + name);
 }
 
-std::string ScratchDir::Read(const std::string& name) const {
-  std::ifstream in(PathOf(Join(name)), std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + name);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+HeldFile::HeldFile(const std::string& path)
+    : handle_(CreateFileW(HostPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
 
-bool ScratchDir::Has(const std::string& name) const {
-  std::error_code ignored;
-  return std::filesystem::exists(std::filesystem::symlink_status(PathOf(Join(name)), ignored));
-}
-
-std::vector<std::string> ScratchDir::List() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(PathOf(path_)))
-    names.push_back(Cp437Of(entry.path().filename()));
-  std::sort(names.begin(), names.end());
-  return names;
+HeldFile::~HeldFile() {
+  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
 }
 
 // The run's standard output goes to `output` when it is given (a file or
@@ -120,15 +99,25 @@ ProgramRun RunWithOutput(const std::string& program, const std::vector<std::stri
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process{};
   std::wstring directory = platform::WideFromCp437(dir);
-  BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                CREATE_NO_WINDOW, nullptr, directory.c_str(), &startup, &process);
+  // Wine's server refuses a start now and then while many tests start
+  // programs at once; a few tries tell that from a real failure.
+  BOOL started = FALSE;
+  DWORD error = 0;
+  for (int attempt = 1; attempt <= 5 && !started; ++attempt) {
+    started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                             nullptr, directory.c_str(), &startup, &process);
+    if (!started) {
+      error = GetLastError();
+      Sleep(100 * attempt);
+    }
+  }
   if (outRead != nullptr) CloseHandle(outWrite);
   CloseHandle(errWrite);
   CloseHandle(nul);
   if (!started) {
     if (outRead != nullptr) CloseHandle(outRead);
     CloseHandle(errRead);
-    throw std::runtime_error("CreateProcessW failed");
+    throw std::runtime_error("CreateProcessW failed, error " + std::to_string(error));
   }
   ProgramRun run;
   std::thread errors([&] { ReadAll(errRead, run.errors); });
@@ -158,16 +147,3 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 // test's timeout instead.
 FileSizeCap::FileSizeCap() = default;
 FileSizeCap::~FileSizeCap() = default;
-
-InDirectory::InDirectory(const std::string& path) {
-  wchar_t current[MAX_PATH];
-  DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
-  if (length == 0 || length >= MAX_PATH ||
-      !SetCurrentDirectoryW(platform::WideFromCp437(path).c_str()))
-    throw std::runtime_error("cannot enter " + path);
-  saved_ = Cp437Of(std::wstring(current, length));
-}
-
-InDirectory::~InDirectory() {
-  if (!SetCurrentDirectoryW(platform::WideFromCp437(saved_).c_str())) std::abort();
-}

@@ -4,7 +4,6 @@
 // the one line of standard error.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winioctl.h>
 
 #include <filesystem>
 #include <string>
@@ -12,21 +11,15 @@
 
 #include "platform/host_files.h"
 #include "platform/windows/host_errors.h"
-#include "platform/windows/wide_text.h"
+#include "tests/programs.h"
 #include "tests/run_program.h"
+#include "tests/test_files.h"
 #include "tests/windows/run_windows.h"
 
 namespace {
 
-struct Program {
-  const char* path;
-  const char* module;  // as the report pads it
-  const char* name;    // as standard error gives it
-};
-
-const Program kSegmit = {SEGMIT_PATH, "SEGMIT  ", "segmit"};
-const Program kLowfold = {LOWFOLD_PATH, "LOWFOLD ", "lowfold"};
-const Program kPrograms[] = {kSegmit, kLowfold};
+// High bytes on every line, for lowfold to fold.
+const std::string kFrame = " \xC9\xCD\xBB";
 
 std::string TwoDigits(int number) {
   return std::string(1, static_cast<char>('0' + number / 10)) +
@@ -34,8 +27,7 @@ std::string TwoDigits(int number) {
 }
 
 std::string Report(const Program& program, int number, const std::string& address) {
-  return "\r\nError " + TwoDigits(number) + " occurred in module " + program.module +
-         " at address " + address + "\r\n";
+  return ReportStart(program, number) + address + "\r\n";
 }
 
 std::string ErrorLine(const Program& program, int number, const std::string& meaning,
@@ -54,31 +46,6 @@ std::string HostErrorLine(const Program& program, const std::string& subject, un
          TwoDigits(number) + " at " + address + ")\r\n";
 }
 
-std::wstring Wide(const std::string& path) {
-  return platform::WideFromCp437(path);
-}
-
-std::string Lines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + " \xC9\xCD\xBB\r\n";
-  return text;
-}
-
-// Holds a file open as another program may, without any sharing.
-class HeldFile {
- public:
-  explicit HeldFile(const std::string& path)
-      : handle_(CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
-  ~HeldFile() { CloseHandle(handle_); }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-
 // Device names in any case and with any extension, in any component, and
 // the characters Windows forbids in names: refused at the exists test,
 // before anything is opened (address 0019), so no device is ever read or
@@ -91,8 +58,8 @@ TEST(WindowsNamesRun, DeviceNamesAndForbiddenCharactersAreError64AtOnce) {
   for (const Program& program : kPrograms) {
     for (const char* name : names) {
       ScratchDir dir;
-      dir.Write("notes.txt", Lines(3));
-      CreateDirectoryW(Wide(dir.Join("sub")).c_str(), nullptr);
+      dir.Write("notes.txt", NumberedLines(3, 1, kFrame));
+      dir.MakeFolders("sub");
       const std::vector<std::string> before = dir.List();
       ProgramRun run = RunProgram(program.path, {name}, dir.path());
       EXPECT_EQ(run.exitCode, 255) << program.name << " " << name;
@@ -108,7 +75,7 @@ TEST(WindowsNamesRun, DeviceNamesAndForbiddenCharactersAreError64AtOnce) {
 TEST(WindowsNamesRun, AnInputHeldWithoutSharingIsError70) {
   for (const Program& program : kPrograms) {
     ScratchDir dir;
-    dir.Write("menu.doc", Lines(9));
+    dir.Write("menu.doc", NumberedLines(9, 1, kFrame));
     ProgramRun run;
     {
       HeldFile held(dir.Join("menu.doc"));
@@ -122,7 +89,7 @@ TEST(WindowsNamesRun, AnInputHeldWithoutSharingIsError70) {
     EXPECT_EQ(run.errors,
               HostErrorLine(program, "open MENU.DOC", ERROR_SHARING_VIOLATION, 70, "0010:0001"));
     EXPECT_EQ(dir.List(), std::vector<std::string>{"menu.doc"});
-    EXPECT_EQ(dir.Read("menu.doc"), Lines(9));
+    EXPECT_EQ(dir.Read("menu.doc"), NumberedLines(9, 1, kFrame));
   }
 }
 
@@ -136,12 +103,12 @@ TEST(WindowsNamesRun, NamesTakenTheWindowsWaysAreRefused) {
   } holders[] = {
       {"a folder",
        [](const ScratchDir& dir, const std::string& name) {
-         CreateDirectoryW(Wide(dir.Join(name)).c_str(), nullptr);
+         CreateDirectoryW(HostPath(dir.Join(name)).c_str(), nullptr);
        }},
       {"a hidden read-only file",
        [](const ScratchDir& dir, const std::string& name) {
          dir.Write(name, "keep");
-         SetFileAttributesW(Wide(dir.Join(name)).c_str(),
+         SetFileAttributesW(HostPath(dir.Join(name)).c_str(),
                             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
        }},
       {"a held file",
@@ -166,7 +133,7 @@ TEST(WindowsNamesRun, NamesTakenTheWindowsWaysAreRefused) {
   for (const Refusal& refusal : refusals) {
     for (const Holder& holder : holders) {
       ScratchDir dir;
-      dir.Write("menu.doc", Lines(9));
+      dir.Write("menu.doc", NumberedLines(9, 1, kFrame));
       holder.make(dir, refusal.taken);
       const std::vector<std::string> before = dir.List();
       ProgramRun run;
@@ -191,7 +158,7 @@ bool HasDrive(char letter) {
 class DriveDirectory {
  public:
   DriveDirectory(char letter, const std::string& path) : name_{L'=', wchar_t(letter), L':', 0} {
-    SetEnvironmentVariableW(name_, Wide(path).c_str());
+    SetEnvironmentVariableW(name_, HostPath(path).c_str());
   }
   ~DriveDirectory() { SetEnvironmentVariableW(name_, nullptr); }
   DriveDirectory(const DriveDirectory&) = delete;
@@ -206,8 +173,8 @@ class DriveDirectory {
 // that is not there is error 68, as on Linux.
 TEST(WindowsDrivesRun, DrivesAndBackslashesAreReal) {
   ScratchDir here;
-  CreateDirectoryW(Wide(here.Join("sub")).c_str(), nullptr);
-  here.Write("up.doc", Lines(2));
+  here.MakeFolders("sub");
+  here.Write("up.doc", NumberedLines(2, 1, kFrame));
   ProgramRun up = RunProgram(LOWFOLD_PATH, {"..\\up.doc"}, here.Join("sub"));
   EXPECT_EQ(up.exitCode, 0) << up.output;
   EXPECT_TRUE(here.Has("UP.TXT"));
@@ -221,11 +188,11 @@ TEST(WindowsDrivesRun, DrivesAndBackslashesAreReal) {
 
   if (!HasDrive('D')) GTEST_SKIP() << "no drive D: to run on (tests/run-windows maps one)";
   const std::string folder = "D:\\TU" + std::to_string(GetCurrentProcessId() % 100000);
-  ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr));
-  ASSERT_TRUE(CreateDirectoryW(Wide(folder + "\\DOCS").c_str(), nullptr));
-  HANDLE file = CreateFileW(Wide(folder + "\\NOTES.TXT").c_str(), GENERIC_WRITE, 0, nullptr,
+  ASSERT_TRUE(CreateDirectoryW(HostPath(folder).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(HostPath(folder + "\\DOCS").c_str(), nullptr));
+  HANDLE file = CreateFileW(HostPath(folder + "\\NOTES.TXT").c_str(), GENERIC_WRITE, 0, nullptr,
                             CREATE_NEW, 0, nullptr);
-  const std::string notes = Lines(4);
+  const std::string notes = NumberedLines(4, 1, kFrame);
   DWORD written = 0;
   WriteFile(file, notes.data(), static_cast<DWORD>(notes.size()), &written, nullptr);
   CloseHandle(file);
@@ -236,18 +203,19 @@ TEST(WindowsDrivesRun, DrivesAndBackslashesAreReal) {
     EXPECT_NE(split.output.find("Finished!"), std::string::npos) << split.output;
   }
   for (const char* part : {"\\NOTES.001", "\\NOTES.002"})
-    EXPECT_NE(GetFileAttributesW(Wide(folder + part).c_str()), INVALID_FILE_ATTRIBUTES) << part;
+    EXPECT_NE(GetFileAttributesW(HostPath(folder + part).c_str()), INVALID_FILE_ATTRIBUTES) << part;
   EXPECT_EQ(here.List(), (std::vector<std::string>{"UP.TXT", "sub", "up.doc"}));
 
-  file = CreateFileW(Wide(folder + "\\DOCS\\MENU.DOC").c_str(), GENERIC_WRITE, 0, nullptr,
+  file = CreateFileW(HostPath(folder + "\\DOCS\\MENU.DOC").c_str(), GENERIC_WRITE, 0, nullptr,
                      CREATE_NEW, 0, nullptr);
   WriteFile(file, notes.data(), static_cast<DWORD>(notes.size()), &written, nullptr);
   CloseHandle(file);
   ProgramRun fold = RunProgram(LOWFOLD_PATH, {folder + "\\DOCS\\MENU.DOC"}, here.path());
   EXPECT_EQ(fold.exitCode, 0) << fold.output;
-  EXPECT_NE(GetFileAttributesW(Wide(folder + "\\DOCS\\MENU.TXT").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW(HostPath(folder + "\\DOCS\\MENU.TXT").c_str()),
+            INVALID_FILE_ATTRIBUTES);
   std::error_code ignored;
-  std::filesystem::remove_all(Wide(folder), ignored);
+  std::filesystem::remove_all(HostPath(folder), ignored);
 }
 
 // Wine hands Linux's /dev/full to a Windows program as a device that is
@@ -271,16 +239,7 @@ TEST(WindowsFullDiskRun, StandardOutputOnAFullDeviceIsError61) {
 // position, error 63, before any part is made.
 TEST(WindowsLargeFileRun, AnInputOf2GiBIsError63) {
   ScratchDir dir;
-  HANDLE file = CreateFileW(Wide(dir.Join("BIG.TXT")).c_str(), GENERIC_WRITE, 0, nullptr,
-                            CREATE_NEW, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD ignored = 0;
-  DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
-  LARGE_INTEGER at;
-  at.QuadPart = int64_t{1} << 31;
-  SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
-  WriteFile(file, "ab\r\n", 4, &ignored, nullptr);
-  CloseHandle(file);
+  dir.WriteAt("BIG.TXT", int64_t{1} << 31, "ab\r\n");
   ProgramRun run = RunProgram(SEGMIT_PATH, {"big.txt", "3"}, dir.path());
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.output, "Counting lines in BIG.TXT - please stand by . . . " +

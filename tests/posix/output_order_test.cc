@@ -16,14 +16,9 @@
 #include <vector>
 
 #include "tests/run_program.h"
+#include "tests/test_files.h"
 
 namespace {
-
-std::string CrLfLines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
 
 // Runs the program in `dir` with standard output to `out`; standard input
 // and error go to /dev/null.
@@ -101,7 +96,7 @@ TEST(OutputOrderTest, TextReachesAPipeBeforeTheLongWork) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    dir.Write("BIG.DOC", CrLfLines(3000));
+    dir.Write("BIG.DOC", NumberedLines(3000));
     int out[2];
     ASSERT_EQ(pipe2(out, O_NONBLOCK | O_CLOEXEC), 0);
     size_t filler = 0;
@@ -133,7 +128,7 @@ TEST(OutputOrderTest, TextReachesAPipeBeforeTheLongWork) {
 // count's open, and by then "Counting lines" is in the file.
 TEST(OutputOrderTest, TextReachesAFileBeforeTheCount) {
   ScratchDir dir;
-  dir.Write("BIG.DOC", CrLfLines(3000));
+  dir.Write("BIG.DOC", NumberedLines(3000));
   int lease = open(dir.Join("BIG.DOC").c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(lease, 0);
   // The lease's holder hears of the open by SIGIO, which would end it.
@@ -182,7 +177,7 @@ TEST(OutputOrderTest, FailedWriteIsFoundBeforeTheWork) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    dir.Write("NOTES.DOC", CrLfLines(10));
+    dir.Write("NOTES.DOC", NumberedLines(10));
     ProgramRun run = RunProgram("/bin/sh", {"-c", c.script, c.program}, dir.path());
     EXPECT_EQ(run.exitCode, 255) << c.program;
     EXPECT_EQ(run.errors, c.errorLine);

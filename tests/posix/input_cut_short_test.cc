@@ -2,6 +2,9 @@
 // ends in the fatal report with error 62 at the operation that read, on
 // channel 1. What was written before stays complete, the output being
 // written holds a byte prefix of its share, and nothing later is created.
+// Here the main routines run in this process with a tail of the test's own,
+// which a POSIX host takes from argv (Windows reads its own command line),
+// and the real programs meet a real cut.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +30,7 @@
 namespace {
 
 // "L0001" CR LF ...: seven bytes a line, so positions are easy to name.
-std::string NumberedLines(int count) {
+std::string SevenByteLines(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) {
     char line[16];
@@ -48,12 +52,10 @@ class CutShortTest : public ServicesTest {
     platform::UseHostFiles(&host_);
     return ExitCodeOf(run);
   }
-
-  FaultyHostFiles host_;
 };
 
 TEST_F(CutShortTest, SegmitEndsAtTheCutWithThePartsBeforeComplete) {
-  const std::string text = NumberedLines(300);  // 3 parts of 700 bytes
+  const std::string text = SevenByteLines(300);  // 3 parts of 700 bytes
   dir_.Write("IN.TXT", text);
   // Cut in the middle of part 2, right before the copy positions the input
   // there; the open for the copy saw the whole file.
@@ -86,7 +88,7 @@ TEST_F(CutShortTest, LowfoldEndsAtTheCutWithAFoldedPrefix) {
 // Grown under the run: the parts follow the plan made from the count, the
 // last one takes what is there when it reads.
 TEST_F(CutShortTest, SegmitCopiesAnInputThatGrowsAsPlannedAndTheRestIntoTheLastPart) {
-  const std::string text = NumberedLines(300);
+  const std::string text = SevenByteLines(300);
   dir_.Write("IN.TXT", text);
   const std::string more = "L0301\r\nL0302\r\n";
   host_.GrowFile(dir_.Join("IN.TXT"), more, HostCall::kSeek, 2);
@@ -139,13 +141,11 @@ CutRun RunAndCut(const std::string& program, const std::vector<std::string>& arg
 
 // Lines, then a hole of NUL bytes, then a last line.
 void WriteWithHole(const ScratchDir& dir, const std::string& name, const std::string& before) {
-  dir.Write(name, before);
-  constexpr off_t kHole = 512 << 20;
-  ASSERT_EQ(truncate(dir.Join(name).c_str(), static_cast<off_t>(before.size()) + kHole), 0);
-  int fd = open(dir.Join(name).c_str(), O_WRONLY | O_APPEND);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, "z\r\n", 3), 3);
-  close(fd);
+  constexpr int64_t kHole = 512 << 20;
+  dir.WriteAt(name, static_cast<int64_t>(before.size()) + kHole, "z\r\n");
+  std::fstream file(HostPath(dir.Join(name)), std::ios::binary | std::ios::in | std::ios::out);
+  file.write(before.data(), static_cast<std::streamsize>(before.size()));
+  ASSERT_TRUE(file.good());
 }
 
 TEST(CutShortRun, BothProgramsEndInError62WhenTheirInputIsCut) {
