@@ -5,14 +5,9 @@
 #include <string>
 
 #include "tests/posix/terminal_pane.h"
+#include "tests/test_files.h"
 
 namespace {
-
-std::string NumberedLines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
 
 TEST(SegmitTerminal, ShowsTheFinalStatusBelowTheTextBefore) {
   REQUIRE_TOOL("tmux", "tmux");

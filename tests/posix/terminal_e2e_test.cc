@@ -5,10 +5,11 @@
 #include <string>
 
 #include "tests/posix/terminal_pane.h"
+#include "tests/programs.h"
 
 namespace {
 
-const std::string kSegmit = ShellQuote(SEGMIT_PATH);
+const std::string kSegmitCommand = ShellQuote(kSegmit.path);
 // Prints the terminal's echo and canonical-input flags, one a line.
 const std::string kShowMode =
     "stty -a | tr ' ' '\\n' | grep -x -e echo -e -echo -e icanon -e -icanon";
@@ -45,7 +46,7 @@ class TerminalEndToEndTest : public ::testing::Test {
 
 TEST_F(TerminalEndToEndTest, UsageScreenShowsWhereTheCursorWasAndTheTerminalIsLeftClean) {
   TmuxSession pane(80, 25, dir_.path(),
-                   "printf 'before\\n'; " + kSegmit + "; printf 'after\\n'; " + kShowMode);
+                   "printf 'before\\n'; " + kSegmitCommand + "; printf 'after\\n'; " + kShowMode);
   ASSERT_TRUE(pane.WaitForEnd());
   PaneCapture screen = pane.Capture();
   SCOPED_TRACE(screen.Text());
@@ -73,7 +74,7 @@ TEST_F(TerminalEndToEndTest, BottomRowStaysUnusedWhenTheProgramStartsOnIt) {
   TmuxSession pane(60, 12, dir_.path(),
                    "i=1; while [ $i -le 11 ]; do echo \"pre $i\"; i=$((i+1)); done; "
                    "printf 'last row'; " +
-                       kSegmit + "; printf 'after'");
+                       kSegmitCommand + "; printf 'after'");
   ASSERT_TRUE(pane.WaitForEnd());
   PaneCapture screen = pane.Capture();
   SCOPED_TRACE(screen.Text());
@@ -90,7 +91,7 @@ TEST_F(TerminalEndToEndTest, BottomRowStaysUnusedWhenTheProgramStartsOnIt) {
 
 TEST_F(TerminalEndToEndTest, HighBytesOfANameShowAsCodePage437Glyphs) {
   // B0h, FEh and 7Fh in the name: shade, small square and house.
-  TmuxSession pane(80, 25, dir_.path(), kSegmit + " \"$(printf 'x\\260\\376\\177')\"");
+  TmuxSession pane(80, 25, dir_.path(), kSegmitCommand + " \"$(printf 'x\\260\\376\\177')\"");
   ASSERT_TRUE(pane.WaitForEnd());
   PaneCapture screen = pane.Capture();
   SCOPED_TRACE(screen.Text());
@@ -108,7 +109,7 @@ TEST_F(TerminalEndToEndTest, FatalReportTakesAnyKeyWithoutEchoingIt) {
   for (const char* key : {"q", "C-c", "Up"}) {
     SCOPED_TRACE(key);
     TmuxSession pane(80, 25, dir_.path(),
-                     kSegmit + " '*.TXT'; printf 'after %s\\n' $?; " + kShowMode);
+                     kSegmitCommand + " '*.TXT'; printf 'after %s\\n' $?; " + kShowMode);
     ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"));
     ASSERT_TRUE(pane.WaitForKeyWait());
     pane.SendKeys({key});
@@ -129,7 +130,7 @@ TEST_F(TerminalEndToEndTest, FatalReportTakesAnyKeyWithoutEchoingIt) {
 
 TEST_F(TerminalEndToEndTest, RedirectedOutputNeverReachesTheTerminal) {
   TmuxSession pane(80, 25, dir_.path(),
-                   "printf 'before\\n'; " + kSegmit + " > out.txt; printf 'after\\n'");
+                   "printf 'before\\n'; " + kSegmitCommand + " > out.txt; printf 'after\\n'");
   ASSERT_TRUE(pane.WaitForEnd());
   PaneCapture screen = pane.Capture();
   EXPECT_EQ(screen.rows[0], "before");

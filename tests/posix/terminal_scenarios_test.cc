@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/posix/terminal_pane.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -260,9 +261,7 @@ class TerminalScenarioTest : public TerminalPaneTest,
  protected:
   // The inputs the scripts take, BIG.TXT only where one splits it.
   void WriteInputs(const std::string& script) {
-    std::string lines;
-    for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
-    dir_.Write("NOTES.TXT", lines);
+    dir_.Write("NOTES.TXT", NumberedLines(100));
     std::string menu;
     for (int i = 0; i < 50; ++i) menu += "\xC9\xCD\xBB\r\n";
     dir_.Write("MENU.DOC", menu);

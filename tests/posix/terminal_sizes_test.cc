@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/posix/terminal_pane.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -115,9 +116,7 @@ class TerminalSizesTest : public TerminalPaneTest, public ::testing::WithParamIn
   // name as the programs show it.
   std::string WriteDeepFile() {
     std::filesystem::create_directories(dir_.Join(kDeepFolder));
-    std::string lines;
-    for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
-    dir_.Write(kDeepFolder + "/file.txt", lines);
+    dir_.Write(kDeepFolder + "/file.txt", NumberedLines(100));
     return "REPORTS/2024/QUARTER1/REGIONAL/SALES/NORTH/FILE";
   }
 
