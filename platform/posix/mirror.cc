@@ -33,10 +33,20 @@ struct Terminal {
 
 Terminal terminal;
 
-// Writes a draw's bytes; the end bytes follow the cursor just drawn.
+// False once the run has been stopped and brought back since this draw was
+// allowed: the shell may have written where the draw's rows are.
+bool SameStretch() {
+  return terminal.test || Continues() == terminal.seenContinues;
+}
+
+// Writes a draw's bytes; the end bytes follow the cursor just drawn. A stop
+// can land inside the write (a slow terminal takes it in pieces): the rest
+// is dropped, or it would go over what the shell wrote meanwhile and put
+// the cursor back on the run's rows, where the next draw would take them
+// for untouched. That draw finds the run's rows afresh instead.
 host::DrawResult Send(std::string_view bytes, const ScreenImage& now) {
   if (bytes.empty()) return host::DrawResult::kNothingSent;
-  const bool taken = WriteAll(terminal.outFd, bytes);
+  const bool taken = WriteAll(terminal.outFd, bytes, SameStretch);
   SetEndBytes(RowAfterRun(now));
   return taken ? host::DrawResult::kSent : host::DrawResult::kLost;
 }

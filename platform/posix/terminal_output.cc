@@ -7,8 +7,9 @@
 
 namespace platform::posix {
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes, bool (*goOn)()) {
   while (!bytes.empty()) {
+    if (goOn != nullptr && !goOn()) return true;
     ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
