@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/code_page.h"
-
 namespace platform {
 
 enum class TerminalKind {
@@ -36,7 +34,6 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
 
 // True while console text goes to a plain terminal as lines.
 bool PlainTerminal();
-Charset TerminalCharset();
 
 // Console text for a plain terminal: every byte but CR, LF and tab as its
 // glyph in the terminal's character set. Notes whether a line is left open.
@@ -49,8 +46,8 @@ void MirrorScreen(bool force);
 
 // Last forced draw, colours reset, cursor visible at the hardware cursor,
 // scrolling region reset, a late cursor reply read away, the terminal mode
-// put back; keys typed before or during the run stay for the shell. In the background the run's rows go out as plain
-// text instead. Safe to call twice.
+// put back; keys typed before or during the run stay for the shell. In the background the run's
+// rows go out as plain text instead. Safe to call twice.
 void CloseTerminal();
 
 // For a run with no memory left: the terminal's mode goes back and the

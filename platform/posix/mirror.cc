@@ -133,10 +133,6 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   return OpenMirror(!DumbTerminal(), columns, rows, cursorRow, cursorColumn);
 }
 
-Charset TerminalCharset() {
-  return terminal.charset;
-}
-
 std::string PlainTerminalText(std::string_view bytes) {
   // No mirror looks at the terminal here: a run brought to the foreground
   // takes its mode with its next line.

@@ -191,10 +191,6 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   return OpenMirror(true, columns, rows, cursorRow, cursorColumn);
 }
 
-Charset TerminalCharset() {
-  return Charset::kUtf8;  // the console draws every glyph of the code page
-}
-
 std::string PlainTerminalText(std::string_view bytes) {
   return LineText(bytes, Charset::kUtf8);
 }
