@@ -43,15 +43,14 @@ bool KeysWaiting() {
 
 // Reads from the terminal, without line input, until a cursor reply shows or
 // the deadline passes; the bytes read are gone from the input either way.
+// One byte a read, so that what was typed after the reply stays for the shell.
 bool ReadCursorReply(int64_t deadline, int& row, int& column) {
   const int tty = ControllingTerminal();
   if (!TakeQuietMode()) return false;
   // In a fixed buffer: this also runs on the way out of a run that has no
   // memory left. Keys typed in between may push the reply along; the last
   // bytes read stay, where a reply still arriving stands.
-  constexpr size_t kKept = 32;
-  constexpr size_t kReadSize = 64;
-  char reply[kKept + kReadSize];
+  char reply[32];
   size_t have = 0;
   bool found = false;
   while (!found) {
@@ -61,15 +60,15 @@ bool ReadCursorReply(int64_t deadline, int& row, int& column) {
     int ready = poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
-    if (have > kKept) {
-      std::memmove(reply, reply + have - kKept, kKept);
-      have = kKept;
+    if (have == sizeof reply) {
+      std::memmove(reply, reply + 1, have - 1);
+      --have;
     }
-    ssize_t n = read(tty, reply + have, kReadSize);
+    ssize_t n = read(tty, reply + have, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    have += static_cast<size_t>(n);
-    found = FindCursorReply({reply, have}, row, column);
+    ++have;
+    found = reply[have - 1] == 'R' && FindCursorReply({reply, have}, row, column);
   }
   TakeWantedMode();
   if (found) replyOutstanding = false;

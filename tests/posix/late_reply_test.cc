@@ -15,7 +15,16 @@
 
 namespace {
 
-TEST(LateCursorReply, IsReadAwayBeforeTheTerminalIsHandedBack) {
+struct Reply {
+  const char* name;
+  int delayMs;        // after the question
+  const char* bytes;  // the terminal's reply and what the user typed after it
+  const char* left;   // what the next program reads, as od -c shows it
+};
+
+// Runs segmit at a terminal that answers the cursor question with `reply`,
+// then a program that reads what is waiting there; what it read.
+std::string LeftForTheNextProgram(const Reply& reply) {
   ScratchDir dir;
   // After segmit, the next program reads what is waiting on the terminal.
   const std::string command = "cd " + ShellQuote(dir.path()) + " && TERM=xterm " +
@@ -27,7 +36,8 @@ TEST(LateCursorReply, IsReadAwayBeforeTheTerminalIsHandedBack) {
   size.ws_row = 25;
   int master = -1;
   pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  ASSERT_GE(child, 0);
+  EXPECT_GE(child, 0);
+  if (child < 0) return "";
   if (child == 0) {
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -44,21 +54,42 @@ TEST(LateCursorReply, IsReadAwayBeforeTheTerminalIsHandedBack) {
       seen.append(buffer, static_cast<size_t>(n));
     }
     if (!answered && seen.find("\x1b[6n") != std::string::npos) {
-      // Later than the program waits for it, but while it still runs.
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      ASSERT_EQ(write(master, "\x1b[5;1R", 6), 6);
+      std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+      const std::string bytes = reply.bytes;
+      EXPECT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
       answered = true;
     }
   }
   close(master);
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(answered) << seen;
-  size_t left = seen.find("left:");
-  ASSERT_NE(left, std::string::npos) << seen;
-  EXPECT_EQ(seen.find("033", left), std::string::npos) << "the reply leaked: " << seen.substr(left);
-  EXPECT_NE(seen.find(":end", left), std::string::npos) << seen.substr(left);
-  EXPECT_NE(seen.find("SEGMIT textfile.ext parts"), std::string::npos);
+  EXPECT_TRUE(answered) << seen;
+  EXPECT_NE(seen.find("SEGMIT textfile.ext parts"), std::string::npos) << seen;
+  const size_t left = seen.find("left:");
+  const size_t end = seen.find(":end", left);
+  EXPECT_NE(end, std::string::npos) << seen;
+  if (left == std::string::npos || end == std::string::npos) return seen;
+  std::string text = seen.substr(left + 5, end - left - 5);
+  std::string squeezed;  // od's columns as single blanks
+  for (char c : text)
+    if (!(c == ' ' || c == '\r' || c == '\n') || (!squeezed.empty() && squeezed.back() != ' '))
+      squeezed += c == '\r' || c == '\n' ? ' ' : c;
+  while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+  return squeezed;
+}
+
+// The reply never reaches the next program; keys typed after it do.
+TEST(CursorReply, ReachesNoOtherProgramAndLeavesTheKeysTypedAfterIt) {
+  const Reply replies[] = {
+      // Later than the program waits for it, but while it still runs.
+      {"late", 400, "\x1b[5;1R", ""},
+      {"late, keys after it", 400, "\x1b[5;1Rls", "l s"},
+      {"in time, keys after it in the same write", 0, "\x1b[5;1Rls", "l s"},
+  };
+  for (const Reply& reply : replies) {
+    SCOPED_TRACE(reply.name);
+    EXPECT_EQ(LeftForTheNextProgram(reply), reply.left);
+  }
 }
 
 }  // namespace
