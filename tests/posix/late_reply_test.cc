@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -65,17 +66,16 @@ std::string LeftForTheNextProgram(const Reply& reply) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(answered) << seen;
   EXPECT_NE(seen.find("SEGMIT textfile.ext parts"), std::string::npos) << seen;
-  const size_t left = seen.find("left:");
+  const std::string label = "left:";
+  const size_t left = seen.find(label);
   const size_t end = seen.find(":end", left);
   EXPECT_NE(end, std::string::npos) << seen;
   if (left == std::string::npos || end == std::string::npos) return seen;
-  std::string text = seen.substr(left + 5, end - left - 5);
-  std::string squeezed;  // od's columns as single blanks
-  for (char c : text)
-    if (!(c == ' ' || c == '\r' || c == '\n') || (!squeezed.empty() && squeezed.back() != ' '))
-      squeezed += c == '\r' || c == '\n' ? ' ' : c;
-  while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
-  return squeezed;
+  // od's columns, one blank apart.
+  std::istringstream columns(seen.substr(left + label.size(), end - left - label.size()));
+  std::string read, column;
+  while (columns >> column) read += (read.empty() ? "" : " ") + column;
+  return read;
 }
 
 // The reply never reaches the next program; keys typed after it do.
