@@ -67,7 +67,7 @@ int OpenForOutput(const std::string& hostPath, int& handle) {
 // the host's own refusal would.
 int OpenForNewOutput(const HostFile& file, int& handle) {
   if (file.found) return CreateErrorNumber(EEXIST, FileMode::kNewOutput);
-  int error = Host().Create(file.path, handle);
+  int error = CreateMadeFile(file, handle);
   return error != 0 ? CreateErrorNumber(error, FileMode::kNewOutput) : 0;
 }
 
@@ -121,6 +121,7 @@ int FindFile(const DosPath& path, FileMode mode, HostFile& file) {
 // ends in the fatal report.
 bool NormaliseForSearch(std::string_view name, DosPath& path) {
   if (name.find(' ') != std::string_view::npos) return false;
+  NoteFailedFile("find", UpperCased(name));
   path = NormaliseName(name);
   if (int number = CheckHostName(path)) FatalError(number, FailedOp::kExists);
   return true;
@@ -310,6 +311,7 @@ void CloseFiles(std::initializer_list<int> channelList) {
 
 void CloseAllFiles() {
   for (int channel = 1; channel <= kLastChannel; ++channel) CloseChannel(channel);
+  ReleaseHeldFolder();
 }
 
 bool FileExists(std::string_view name) {
@@ -320,6 +322,11 @@ bool FileExists(std::string_view name) {
 bool FileNameTaken(std::string_view name) {
   DosPath path;
   return NormaliseForSearch(name, path) && HostNameTaken(path);
+}
+
+void HoldFolderOf(std::string_view name) {
+  DosPath path;
+  if (NormaliseForSearch(name, path)) HoldFolderOf(path);
 }
 
 }  // namespace common

@@ -47,4 +47,11 @@ bool FileExists(std::string_view name);
 // it. Names are refused as by FileExists.
 bool FileNameTaken(std::string_view name);
 
+// Holds the folder that the file `name` is found in, as typed, until
+// CloseAllFiles: the files made under names in that folder (the parts of
+// it, the output) go into it, and are tested against its entries, listed
+// once and again only when the folder changed since. Names are refused as
+// by FileExists.
+void HoldFolderOf(std::string_view name);
+
 }  // namespace common

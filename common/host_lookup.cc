@@ -1,9 +1,12 @@
 #include "common/host_lookup.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <unordered_map>
 
 #include "common/dos_errors.h"
 #include "common/failure.h"
+#include "common/file_mode.h"
 #include "common/text.h"
 #include "platform/host_files.h"
 
@@ -39,15 +42,32 @@ std::string JoinDosName(const std::string& directory, std::string_view dosName) 
   return JoinHost(directory, platform::HostNameOf(dosName));
 }
 
+// A lookup the host could not answer is no "not found": saying the file is
+// missing (or the name free) would be a wrong answer.
+[[noreturn]] void FailLookup(int error) {
+  if (error == ENOMEM) FatalError(kOutOfMemory, FailedOp::kMemory);
+  FatalError(OpenErrorNumber(error, FileMode::kLineInput), FailedOp::kExists);
+}
+
+// True when an entry answers the path (links followed); false when none
+// does: nothing of that name, a path through a file, or a name longer than
+// the host's, which no entry can have.
+bool StatusFound(const std::string& path, HostStatus& status) {
+  const int error = Host().Status(path, status);
+  if (error == 0) return true;
+  if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) return false;
+  FailLookup(error);
+}
+
 bool IsHostDirectory(const std::string& path) {
   HostStatus status;
-  return Host().Status(path, status) == 0 && status.isDirectory;
+  return StatusFound(path, status) && status.isDirectory;
 }
 
 // What the exists test sees: an ordinary file that is not hidden.
 bool IsVisibleFile(const std::string& path) {
   HostStatus status;
-  return Host().Status(path, status) == 0 && status.isRegular && !status.hidden;
+  return StatusFound(path, status) && status.isRegular && !status.hidden;
 }
 
 int DepthOf(const std::string& hostDirectory) {
@@ -83,12 +103,13 @@ int StartDirectory(const DosPath& path, std::string& directory) {
   return 0;
 }
 
-// A listing that fails for want of memory is no "not found": the run cannot
-// go on, and saying the file is missing would be a wrong answer.
+// A folder one may enter but not read (EACCES) leaves only the test of the
+// exact name, and one that is gone holds nothing; any other failure ends
+// in the report.
 int ListDirectory(const std::string& directory, Listing& listing) {
   int error = Host().List(directory, listing.hostNames);
-  if (error == ENOMEM) FatalError(kOutOfMemory, FailedOp::kMemory);
-  if (error != 0) return error;
+  if (error == EACCES || error == ENOENT || error == ENOTDIR) return error;
+  if (error != 0) FailLookup(error);
   listing.dosNames.assign(listing.hostNames.size(), std::string());
   for (size_t i = 0; i < listing.hostNames.size(); ++i)
     if (!platform::DosNameOf(listing.hostNames[i], listing.dosNames[i]))
@@ -101,7 +122,7 @@ bool FindEntry(const std::string& directory, const std::string& typed, std::stri
   if (HasWildcard(typed)) return false;
   entry = JoinDosName(directory, typed);
   HostStatus status;
-  if (Host().Status(entry, status) == 0) return true;  // the same name: no listing needed
+  if (StatusFound(entry, status)) return true;  // the same name: no listing needed
   // A listing also finds what Status cannot: a dangling link, another case.
   Listing listing;
   if (ListDirectory(directory, listing) != 0) return false;
@@ -117,7 +138,7 @@ bool FindEntry(const std::string& directory, const std::string& typed, std::stri
 bool FindTakingEntry(const std::string& directory, const std::string& made, std::string& entry) {
   entry = JoinDosName(directory, made);
   HostStatus status;
-  if (Host().Status(entry, status) == 0) return true;
+  if (StatusFound(entry, status)) return true;
   Listing listing;
   if (ListDirectory(directory, listing) != 0) return false;
   const std::string* taking = nullptr;
@@ -129,6 +150,131 @@ bool FindTakingEntry(const std::string& directory, const std::string& made, std:
   if (taking == nullptr) return false;
   entry = JoinHost(directory, *taking);
   return true;
+}
+
+// The folder held for the run, and what its listing says.
+struct HeldFolder {
+  bool held = false;
+  // The folder as a made name gives it: the shaped components before the name.
+  char drive = 0;
+  bool fromRoot = false;
+  int climb = 0;
+  std::vector<std::string> components;
+  platform::HostFolder folder;
+  // The listing, as the folder was when its two times were these.
+  bool listed = false;
+  bool unreadable = false;  // may be entered, not read: only the exact name is tested
+  int64_t modified = 0;
+  int64_t changed = 0;
+  struct Taking {
+    std::string hostName;
+    bool exact = false;  // its name is the upper-case name itself
+  };
+  std::unordered_map<std::string, Taking> taking;  // by upper-cased code page 437 name
+};
+
+HeldFolder& Held() {
+  static HeldFolder held;
+  return held;
+}
+
+bool InHeldFolder(const DosPath& path) {
+  const HeldFolder& held = Held();
+  return held.held && !path.components.empty() && path.drive == held.drive &&
+         path.fromRoot == held.fromRoot && path.climb == held.climb &&
+         path.components.size() == held.components.size() + 1 &&
+         std::equal(held.components.begin(), held.components.end(), path.components.begin());
+}
+
+// A made name is 8 + 3 characters, each at most three bytes on a host of
+// UTF-8 names: no longer entry can take one.
+constexpr size_t kLongestMadeHostName = 12 * 3;
+
+// True when a code page 437 name has the 8 + 3 shape of a made name; an
+// entry of any other name takes none, whatever its case.
+bool HasMadeShape(std::string_view name) {
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return !name.empty() && name.size() <= 8;
+  return dot >= 1 && dot <= 8 && name.size() - dot - 1 <= 3 &&
+         name.find('.', dot + 1) == std::string_view::npos;
+}
+
+bool IsAscii(std::string_view name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Of entries equal ignoring case, the one of exactly the upper-case name
+// takes it, else the first in byte order. Most entries of a large folder
+// are turned away by their shape alone, before any conversion.
+void AddTakingEntry(HeldFolder& held, std::string&& hostName, std::string& dosName) {
+  if (IsAscii(hostName)) {
+    if (!HasMadeShape(hostName)) return;
+    dosName = hostName;  // an ASCII name is its own code page 437 name
+  } else if (hostName.size() > kLongestMadeHostName || !platform::DosNameOf(hostName, dosName) ||
+             !HasMadeShape(dosName)) {
+    return;
+  }
+  std::string key = UpperCased(dosName);
+  const bool exact = key == dosName;
+  auto [it, added] = held.taking.try_emplace(std::move(key));
+  HeldFolder::Taking& taking = it->second;
+  if (added || (exact && !taking.exact) || (!taking.exact && hostName < taking.hostName)) {
+    taking.hostName = std::move(hostName);
+    taking.exact = exact;
+  }
+}
+
+bool StampOf(const HeldFolder& held, HostStatus& status) {
+  const int error = Host().HandleStatus(held.folder.handle, status);
+  if (error != 0) FailLookup(error);
+  return held.listed && status.modified == held.modified && status.changed == held.changed;
+}
+
+// Reads the held folder's listing again when the folder changed since.
+void RefreshListing(HeldFolder& held) {
+  HostStatus status;
+  if (StampOf(held, status)) return;
+  std::vector<std::string> names;
+  const int error = Host().ListFolder(held.folder, names);
+  if (error != 0 && error != EACCES) FailLookup(error);
+  held.unreadable = error == EACCES;
+  held.taking.clear();
+  std::string dosName;
+  for (std::string& name : names) AddTakingEntry(held, std::move(name), dosName);
+  held.listed = true;
+  held.modified = status.modified;
+  held.changed = status.changed;
+}
+
+// FindTakingEntry for the held folder, from its listing.
+bool FindTakingEntryHeld(const std::string& made, HostFile& file) {
+  HeldFolder& held = Held();
+  RefreshListing(held);
+  file.inHeldFolder = true;
+  file.name = platform::HostNameOf(made);
+  file.path = JoinHost(held.folder.path, file.name);
+  if (held.unreadable) {
+    HostStatus status;
+    return StatusFound(file.path, status);
+  }
+  const auto it = held.taking.find(made);
+  if (it == held.taking.end()) return false;
+  file.path = JoinHost(held.folder.path, it->second.hostName);
+  return true;
+}
+
+// The run's own new entry changes the folder: the listing takes it in,
+// and stays current without being read again.
+void NoteMadeEntry(HeldFolder& held, const std::string& hostName) {
+  if (!held.listed) return;
+  std::string name = hostName, dosName;
+  AddTakingEntry(held, std::move(name), dosName);
+  HostStatus status;
+  StampOf(held, status);
+  held.modified = status.modified;
+  held.changed = status.changed;
 }
 
 // The host directory of the first `count` components: 0, kBadFileName or
@@ -209,10 +355,47 @@ int FindMadeFile(const DosPath& path, HostFile& file) {
   size_t count = path.components.size();
   if (path.allFiles || count == 0) return FindHostFile(path, file);
   file.found = false;
+  file.inHeldFolder = false;
+  if (InHeldFolder(path)) {
+    file.found = FindTakingEntryHeld(path.components.back(), file);
+    return 0;
+  }
   std::string directory;
   if (int number = FindDirectory(path, count - 1, directory)) return number;
   file.found = FindTakingEntry(directory, path.components.back(), file.path);
   return 0;
+}
+
+void HoldFolderOf(const DosPath& path) {
+  ReleaseHeldFolder();
+  if (path.allFiles || path.wildcard || path.components.empty()) return;
+  std::string directory;
+  if (FindDirectory(path, path.components.size() - 1, directory) != 0) return;
+  HeldFolder& held = Held();
+  // A folder that cannot be held leaves the names to be found by path.
+  if (int error = Host().OpenFolder(directory, held.folder)) {
+    if (error == ENOMEM) FatalError(kOutOfMemory, FailedOp::kMemory);
+    return;
+  }
+  held.held = true;
+  held.drive = path.drive;
+  held.fromRoot = path.fromRoot;
+  held.climb = path.climb;
+  held.components.assign(path.components.begin(), path.components.end() - 1);
+}
+
+void ReleaseHeldFolder() {
+  HeldFolder& held = Held();
+  if (held.held) Host().Close(held.folder.handle);
+  held = HeldFolder();
+}
+
+int CreateMadeFile(const HostFile& file, int& handle) {
+  if (!file.inHeldFolder) return Host().Create(file.path, handle);
+  HeldFolder& held = Held();
+  const int error = Host().CreateIn(held.folder, file.name, handle);
+  if (error == 0) NoteMadeEntry(held, file.name);
+  return error;
 }
 
 bool HostFileExists(const DosPath& path) {

@@ -19,6 +19,10 @@ namespace common {
 struct HostFile {
   std::string path;    // the entry found; else where the name leads on the host
   bool found = false;  // some entry holds the name: a file, a directory or a link
+  // A made file's name in the held folder (HoldFolderOf), where it is
+  // created by `name`, whatever `path` leads to by then.
+  bool inHeldFolder = false;
+  std::string name;
 };
 
 // The name's first fault on this host: kNoSuchDrive for a drive the host
@@ -47,6 +51,18 @@ bool HostFileExists(const DosPath& path);
 // (a file, hidden or not, a directory, a symbolic link, dangling or not)
 // holds its 8 + 3 name, in any case. Names are refused as by HostFileExists.
 bool HostNameTaken(const DosPath& path);
+
+// Holds the folder that the name's file is found in, as typed, for the run
+// (nothing for a name of many files, or one whose folder is not there): a
+// file made under a name of that folder goes into it, even when its path
+// comes to lead elsewhere, and one listing of it, read again only once the
+// folder changed, answers whether such names are taken. Replaces the
+// folder held before.
+void HoldFolderOf(const DosPath& path);
+void ReleaseHeldFolder();
+
+// Creates the new file that FindMadeFile found free: 0 or the host's error.
+int CreateMadeFile(const HostFile& file, int& handle);
 
 // Of the entries' code page 437 names, the one that a component as typed
 // names: the entry of exactly that name, else the only one equal to it

@@ -118,6 +118,8 @@ void RunLowfold() {
     common::PrintLine();
     common::EndRefusedRun();
   }
+  // The output goes beside the input, into the folder it was found in.
+  common::HoldFolderOf(typedName);
   const std::string outName = MakeOutName(inName);
   if (common::FileNameTaken(outName)) {
     PrintAlreadyExists(outName);

@@ -30,6 +30,18 @@ struct HostStatus {
   uint64_t inode = 0;
   int64_t size = 0;
   bool hidden = false;  // Windows' hidden or system attribute
+  // When the entry's contents, for a folder its entries, last changed, and
+  // its status: a folder whose two times are the same has the same entries.
+  int64_t modified = 0;
+  int64_t changed = 0;
+};
+
+// A folder held open for the run. Files made in it stay in it even when its
+// path comes to lead elsewhere (POSIX), or its path cannot change while it
+// is held (Windows holds it without delete sharing).
+struct HostFolder {
+  int handle = -1;
+  std::string path;  // as it was opened
 };
 
 class HostFiles {
@@ -54,6 +66,14 @@ class HostFiles {
   virtual int HandleStatus(int handle, HostStatus& status) = 0;
   // Entry names without "." and "..", in no particular order.
   virtual int List(const std::string& directory, std::vector<std::string>& names) = 0;
+  // The folder at `path`, links followed, held until Close(folder.handle).
+  // A folder one may enter but not read can be held too; its listing then
+  // fails with EACCES.
+  virtual int OpenFolder(const std::string& path, HostFolder& folder) = 0;
+  // Create, for the entry `name` of a held folder.
+  virtual int CreateIn(const HostFolder& folder, const std::string& name, int& handle) = 0;
+  // List, for a held folder.
+  virtual int ListFolder(const HostFolder& folder, std::vector<std::string>& names) = 0;
   virtual int WorkingDirectory(std::string& path) = 0;
   // The host folders of DOS drive `drive` (as typed before the ":", upper
   // case; 0 when the name gives none): its root, and its current directory,
@@ -76,6 +96,9 @@ class RealHostFiles final : public HostFiles {
   int Status(const std::string& path, HostStatus& status) override;
   int HandleStatus(int handle, HostStatus& status) override;
   int List(const std::string& directory, std::vector<std::string>& names) override;
+  int OpenFolder(const std::string& path, HostFolder& folder) override;
+  int CreateIn(const HostFolder& folder, const std::string& name, int& handle) override;
+  int ListFolder(const HostFolder& folder, std::vector<std::string>& names) override;
   int WorkingDirectory(std::string& path) override;
   int DriveFolders(char drive, std::string& root, std::string& current) override;
   bool ReservedName(const std::string& component) override;

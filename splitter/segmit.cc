@@ -100,6 +100,8 @@ void RunSegmit() {
     common::PrintLine(fileName + " not found!");
     common::EndRefusedRun();
   }
+  // The parts go beside the input, into the folder it was found in.
+  common::HoldFolderOf(typedName);
   common::Print("Counting lines in " + fileName + " - please stand by . . . ");
   bool unendedLine = false;
   int32_t totalLines = CountLines(typedName, unendedLine);

@@ -30,6 +30,11 @@ void FaultyHostFiles::RemoveFile(const std::string& path, HostCall before, int n
   faults_.push_back({before, nth, Kind::kRemove, 0, 0, path, 0, {}});
 }
 
+void FaultyHostFiles::SwapFolder(const std::string& path, const std::string& target,
+                                 HostCall before, int nth) {
+  faults_.push_back({before, nth, Kind::kSwap, 0, 0, path, 0, target});
+}
+
 void FaultyHostFiles::AddDrive(char letter, const std::string& root, const std::string& current) {
   drives_.push_back({letter, root, current});
 }
@@ -47,8 +52,8 @@ bool FaultyHostFiles::Strikes(const Call& call, Fault& fault) {
   calls_.push_back(call);
   bool struck = false;
   for (auto it = faults_.begin(); it != faults_.end();) {
-    const bool change =
-        it->kind == Kind::kShrink || it->kind == Kind::kGrow || it->kind == Kind::kRemove;
+    const bool change = it->kind == Kind::kShrink || it->kind == Kind::kGrow ||
+                        it->kind == Kind::kRemove || it->kind == Kind::kSwap;
     if (it->what == call.what && --it->callsLeft <= 0 && (change || !struck)) {
       std::error_code error;
       if (it->kind == Kind::kShrink) {
@@ -57,6 +62,10 @@ bool FaultyHostFiles::Strikes(const Call& call, Fault& fault) {
         std::ofstream(HostPath(it->path), std::ios::binary | std::ios::app) << it->bytes;
       } else if (it->kind == Kind::kRemove) {
         std::filesystem::remove(HostPath(it->path), error);
+      } else if (it->kind == Kind::kSwap) {
+        std::filesystem::rename(HostPath(it->path), HostPath(it->path + ".old"), error);
+        if (!error)
+          std::filesystem::create_directory_symlink(HostPath(it->bytes), HostPath(it->path), error);
       } else {
         fault = *it;
         struck = true;
@@ -140,6 +149,31 @@ int FaultyHostFiles::List(const std::string& directory, std::vector<std::string>
   if (Strikes({HostCall::kList, directory, 0, platform::HostAccess::kRead}, fault))
     return fault.error;
   return platform::RealHost().List(directory, names);
+}
+
+int FaultyHostFiles::OpenFolder(const std::string& path, platform::HostFolder& folder) {
+  Fault fault;
+  if (Strikes({HostCall::kOpenFolder, path, 0, platform::HostAccess::kRead}, fault))
+    return fault.error;
+  return platform::RealHost().OpenFolder(path, folder);
+}
+
+int FaultyHostFiles::CreateIn(const platform::HostFolder& folder, const std::string& name,
+                              int& handle) {
+  Fault fault;
+  const std::string path = folder.path == "." ? name : folder.path + "/" + name;
+  if (Strikes({HostCall::kCreate, path, 0, platform::HostAccess::kWrite}, fault))
+    return fault.error;
+  return platform::RealHost().CreateIn(folder, name, handle);
+}
+
+int FaultyHostFiles::ListFolder(const platform::HostFolder& folder,
+                                std::vector<std::string>& names) {
+  Fault fault;
+  names.clear();
+  if (Strikes({HostCall::kList, folder.path, 0, platform::HostAccess::kRead}, fault))
+    return fault.error;
+  return platform::RealHost().ListFolder(folder, names);
 }
 
 int FaultyHostFiles::WorkingDirectory(std::string& path) {

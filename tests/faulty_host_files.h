@@ -20,7 +20,8 @@ enum class HostCall {
   kClose,
   kStatus,
   kHandleStatus,
-  kList,
+  kList,  // a folder's by path or a held one's
+  kOpenFolder,
   kWorkingDirectory,
 };
 
@@ -44,6 +45,10 @@ class FaultyHostFiles final : public platform::HostFiles {
   void GrowFile(const std::string& path, const std::string& bytes, HostCall before, int nth = 1);
   // The same, but the other program removes the file, as log rotation does.
   void RemoveFile(const std::string& path, HostCall before, int nth = 1);
+  // The same, but the other program renames the folder at `path` to
+  // `path` + ".old" and puts a link to `target` in its place.
+  void SwapFolder(const std::string& path, const std::string& target, HostCall before,
+                  int nth = 1);
 
   // Drive `letter` is there too, with these host folders, as on a host of
   // many drives.
@@ -64,21 +69,24 @@ class FaultyHostFiles final : public platform::HostFiles {
   int Status(const std::string& path, platform::HostStatus& status) override;
   int HandleStatus(int handle, platform::HostStatus& status) override;
   int List(const std::string& directory, std::vector<std::string>& names) override;
+  int OpenFolder(const std::string& path, platform::HostFolder& folder) override;
+  int CreateIn(const platform::HostFolder& folder, const std::string& name, int& handle) override;
+  int ListFolder(const platform::HostFolder& folder, std::vector<std::string>& names) override;
   int WorkingDirectory(std::string& path) override;
   int DriveFolders(char drive, std::string& root, std::string& current) override;
   bool ReservedName(const std::string& component) override;
 
  private:
-  enum class Kind { kFail, kShortWrite, kShrink, kGrow, kRemove };
+  enum class Kind { kFail, kShortWrite, kShrink, kGrow, kRemove, kSwap };
   struct Fault {
     HostCall what;
     int callsLeft;
     Kind kind;
     int error;          // for a failing call
     size_t shortStore;  // bytes a short write stores
-    std::string path;   // the file a shrink cuts, a growth appends to or a removal removes
+    std::string path;   // the file a shrink cuts, a growth appends to or a removal removes, the folder swapped
     int64_t length;     // its length after a shrink
-    std::string bytes;  // what a growth appends
+    std::string bytes;  // what a growth appends, where a swap's link leads
   };
   // Logs the call; the fault that strikes it, if any, is taken off the list.
   // A change of the file (a shrink, a growth, a removal) is done here and

@@ -49,6 +49,21 @@ void FillStatus(const struct stat& st, HostStatus& status) {
   status.device = static_cast<uint64_t>(st.st_dev);
   status.inode = static_cast<uint64_t>(st.st_ino);
   status.size = static_cast<int64_t>(st.st_size);
+  status.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  status.changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+}
+
+// The entries of an open directory stream, which it closes.
+int ReadEntries(DIR* dir, std::vector<std::string>& names) {
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      names.emplace_back(entry->d_name);
+    errno = 0;
+  }
+  int error = errno;
+  ::closedir(dir);
+  return error;
 }
 
 }  // namespace
@@ -110,15 +125,47 @@ int RealHostFiles::List(const std::string& directory, std::vector<std::string>& 
   names.clear();
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return errno;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-      names.emplace_back(entry->d_name);
-    errno = 0;
+  return ReadEntries(dir, names);
+}
+
+int RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder) {
+  int handle = -1;
+  int error = OpenRetrying(path, O_RDONLY | O_DIRECTORY, handle);
+#ifdef O_PATH
+  // One that may be entered but not read still takes the files made in it.
+  if (error == EACCES) error = OpenRetrying(path, O_PATH | O_DIRECTORY, handle);
+#endif
+  if (error != 0) return error;
+  folder.handle = handle;
+  folder.path = path;
+  return 0;
+}
+
+int RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, int& handle) {
+  // Relative to the held folder, whatever its path leads to by now; as
+  // Create, exclusive and never through a link.
+  do {
+    handle = ::openat(folder.handle, name.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (handle < 0 && errno == EINTR);
+  return handle < 0 ? errno : 0;
+}
+
+int RealHostFiles::ListFolder(const HostFolder& folder, std::vector<std::string>& names) {
+  names.clear();
+  // A descriptor of its own: the stream takes it and starts at the front.
+  int handle = -1;
+  do {
+    handle = ::openat(folder.handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return errno;
+  DIR* dir = ::fdopendir(handle);
+  if (dir == nullptr) {
+    int error = errno;
+    ::close(handle);
+    return error;
   }
-  int error = errno;
-  ::closedir(dir);
-  return error;
+  return ReadEntries(dir, names);
 }
 
 int RealHostFiles::WorkingDirectory(std::string& path) {

@@ -69,6 +69,8 @@ void FillStatus(const BY_HANDLE_FILE_INFORMATION& info, HostStatus& status) {
   status.device = info.dwVolumeSerialNumber;
   status.inode = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
   status.size = static_cast<int64_t>(uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+  status.modified = static_cast<int64_t>(uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
+                                         info.ftLastWriteTime.dwLowDateTime);
 }
 
 int StatusOfHandle(HANDLE handle, HostStatus& status) {
@@ -101,6 +103,8 @@ int StatusByName(const std::wstring& path, HostStatus& status) {
   status.isRegular = !status.isDirectory;
   status.hidden = IsHiddenOrSystem(data.dwFileAttributes);
   status.size = static_cast<int64_t>(uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow);
+  status.modified = static_cast<int64_t>(uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 |
+                                         data.ftLastWriteTime.dwLowDateTime);
   return 0;
 }
 
@@ -245,6 +249,30 @@ int RealHostFiles::List(const std::string& directory, std::vector<std::string>& 
   int error = GetLastError() == ERROR_NO_MORE_FILES ? 0 : LastErrno();
   FindClose(search);
   return error;
+}
+
+int RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder) {
+  // Others may read and write in it, but not rename or remove it while it
+  // is held: its path leads to it for the whole run. Read access, so that
+  // the sharing counts.
+  HANDLE h = CreateFileW(WidePath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return LastErrno();
+  folder.handle = FromHandle(h);
+  folder.path = path;
+  return 0;
+}
+
+int RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, int& handle) {
+  if (folder.path == ".") return Create(name, handle);
+  const char last = folder.path.empty() ? '/' : folder.path.back();
+  return Create(last == '/' || last == '\\' ? folder.path + name : folder.path + "/" + name,
+                handle);
+}
+
+int RealHostFiles::ListFolder(const HostFolder& folder, std::vector<std::string>& names) {
+  return List(folder.path, names);
 }
 
 int RealHostFiles::WorkingDirectory(std::string& path) {
