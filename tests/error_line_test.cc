@@ -87,4 +87,53 @@ TEST_F(ErrorLineTest, StandardErrorTellsWhatTheHostSaid) {
   EXPECT_EQ(err_, "segmit: error 61 (disk full) at 0012:0002" + std::string(kHostLineEnd));
 }
 
+// A lookup the host cannot answer ends in the report with the host's words,
+// never in "not found" or "free": a failed stat of the exists test, a failed
+// listing of the held folder. Only no such entry is not found, and a folder
+// that may be entered but not read (its listing refused with EACCES) leaves
+// the test of the exact name.
+TEST_F(ErrorLineTest, ALookupTheHostCannotAnswerEndsInTheReport) {
+  dir_.Write("NOTES.TXT", "a\r\n");
+  dir_.Write("NOTES.002", "");
+  const auto words = [](int error) { return std::string(platform::HostErrorWords(error)); };
+  struct Case {
+    HostCall call;
+    int error;
+    std::function<bool()> body;
+    std::string errorLine;  // then the host's line end; empty: no report, `answer`
+    bool answer;
+  } cases[] = {
+      {HostCall::kStatus, EIO, [] { return common::FileExists("notes.txt"); },
+       "segmit: cannot find NOTES.TXT: " + words(EIO) + " (error 57 at 0019:0000)", false},
+      {HostCall::kStatus, EACCES, [] { return common::FileExists("notes.txt"); },
+       "segmit: cannot find NOTES.TXT: " + words(EACCES) + " (error 75 at 0019:0000)", false},
+      {HostCall::kList, EIO,
+       [] {
+         common::HoldFolderOf("notes.txt");
+         return common::FileNameTaken("NOTES.001");
+       },
+       "segmit: cannot find NOTES.001: " + words(EIO) + " (error 57 at 0019:0000)", false},
+      {HostCall::kList, EACCES,
+       [] {
+         common::HoldFolderOf("notes.txt");
+         return !common::FileNameTaken("NOTES.001") && common::FileNameTaken("NOTES.002");
+       },
+       "", true},
+  };
+  for (const Case& c : cases) {
+    FaultyHostFiles host;
+    platform::UseHostFiles(&host);
+    host.FailCall(c.call, c.error);
+    err_.clear();
+    if (c.errorLine.empty()) {
+      EXPECT_EQ(c.body(), c.answer) << c.error;
+    } else {
+      EXPECT_NE(FatalNumber(c.body), -1) << c.error;
+      EXPECT_EQ(err_, c.errorLine + kHostLineEnd);
+    }
+    common::CloseAllFiles();
+    platform::UseHostFiles(nullptr);
+  }
+}
+
 }  // namespace

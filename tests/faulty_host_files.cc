@@ -1,6 +1,7 @@
 #include "tests/faulty_host_files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,10 @@ void FaultyHostFiles::RemoveFile(const std::string& path, HostCall before, int n
   faults_.push_back({before, nth, Kind::kRemove, 0, 0, path, 0, {}});
 }
 
+void FaultyHostFiles::AddEntry(const std::string& path, HostCall before, int nth) {
+  faults_.push_back({before, nth, Kind::kAdd, 0, 0, path, 0, {}});
+}
+
 void FaultyHostFiles::SwapFolder(const std::string& path, const std::string& target,
                                  HostCall before, int nth) {
   faults_.push_back({before, nth, Kind::kSwap, 0, 0, path, 0, target});
@@ -53,7 +58,8 @@ bool FaultyHostFiles::Strikes(const Call& call, Fault& fault) {
   bool struck = false;
   for (auto it = faults_.begin(); it != faults_.end();) {
     const bool change = it->kind == Kind::kShrink || it->kind == Kind::kGrow ||
-                        it->kind == Kind::kRemove || it->kind == Kind::kSwap;
+                        it->kind == Kind::kRemove || it->kind == Kind::kSwap ||
+                        it->kind == Kind::kAdd;
     if (it->what == call.what && --it->callsLeft <= 0 && (change || !struck)) {
       std::error_code error;
       if (it->kind == Kind::kShrink) {
@@ -62,6 +68,12 @@ bool FaultyHostFiles::Strikes(const Call& call, Fault& fault) {
         std::ofstream(HostPath(it->path), std::ios::binary | std::ios::app) << it->bytes;
       } else if (it->kind == Kind::kRemove) {
         std::filesystem::remove(HostPath(it->path), error);
+      } else if (it->kind == Kind::kAdd) {
+        std::ofstream(HostPath(it->path), std::ios::binary);
+        const std::filesystem::path folder = HostPath(it->path).parent_path();
+        const auto modified = std::filesystem::last_write_time(folder, error);
+        if (!error)
+          std::filesystem::last_write_time(folder, modified + std::chrono::seconds(1), error);
       } else if (it->kind == Kind::kSwap) {
         std::filesystem::rename(HostPath(it->path), HostPath(it->path + ".old"), error);
         if (!error)

@@ -45,10 +45,13 @@ class FaultyHostFiles final : public platform::HostFiles {
   void GrowFile(const std::string& path, const std::string& bytes, HostCall before, int nth = 1);
   // The same, but the other program removes the file, as log rotation does.
   void RemoveFile(const std::string& path, HostCall before, int nth = 1);
+  // The same, but the other program makes an empty file at `path`; its
+  // folder's modification time moves on a second, as on a file system whose
+  // times tell every change apart.
+  void AddEntry(const std::string& path, HostCall before, int nth = 1);
   // The same, but the other program renames the folder at `path` to
   // `path` + ".old" and puts a link to `target` in its place.
-  void SwapFolder(const std::string& path, const std::string& target, HostCall before,
-                  int nth = 1);
+  void SwapFolder(const std::string& path, const std::string& target, HostCall before, int nth = 1);
 
   // Drive `letter` is there too, with these host folders, as on a host of
   // many drives.
@@ -77,14 +80,14 @@ class FaultyHostFiles final : public platform::HostFiles {
   bool ReservedName(const std::string& component) override;
 
  private:
-  enum class Kind { kFail, kShortWrite, kShrink, kGrow, kRemove, kSwap };
+  enum class Kind { kFail, kShortWrite, kShrink, kGrow, kRemove, kSwap, kAdd };
   struct Fault {
     HostCall what;
     int callsLeft;
     Kind kind;
     int error;          // for a failing call
     size_t shortStore;  // bytes a short write stores
-    std::string path;   // the file a shrink cuts, a growth appends to or a removal removes, the folder swapped
+    std::string path;   // the file changed, made or removed, or the folder swapped
     int64_t length;     // its length after a shrink
     std::string bytes;  // what a growth appends, where a swap's link leads
   };

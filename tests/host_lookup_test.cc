@@ -97,7 +97,8 @@ TEST_F(HostLookupTest, ATypedNameReachesItsOwnEntryElseTheOneEqualIgnoringCase) 
 
 // A made file is called by its 8 + 3 upper-case name (UTF-8 on POSIX) and
 // is refused, with nothing written, where an entry equal to that name
-// ignoring case holds it; entries of other names take nothing.
+// ignoring case holds it; entries of other names take nothing. The same in
+// the folder held for a run.
 TEST_F(HostLookupTest, AMadeNameIsTakenByAnyEntryEqualToItIgnoringCase) {
   struct Case {
     std::vector<std::string> entries;
@@ -119,27 +120,33 @@ TEST_F(HostLookupTest, AMadeNameIsTakenByAnyEntryEqualToItIgnoringCase) {
 #endif
       {{"LongFolderName/"}, "longfoldername/reportfile2025.001", "LongFolderName/REPORTFI.001"},
   };
+  // Alike by path, and in the folder held for a run, where one listing answers.
   for (const Case& c : cases) {
-    MakeEntries(c.entries);
-    const std::vector<std::string> before = folder_->List();
-    EXPECT_EQ(common::FileNameTaken(c.made), c.hostName == nullptr) << c.made;
-    int exitCode = -1;
-    try {
-      common::OpenFile(c.made, 2, common::FileMode::kNewOutput);
-      common::WriteLine(2, "new");
-      common::CloseFiles({2});
-    } catch (const ProgramExited& exited) {
-      exitCode = exited.code;
+    for (bool held : {false, true}) {
+      MakeEntries(c.entries);
+      const std::string made(c.made);
+      if (held) common::HoldFolderOf(made.substr(0, made.rfind('/') + 1) + "in.txt");
+      const std::vector<std::string> before = folder_->List();
+      EXPECT_EQ(common::FileNameTaken(c.made), c.hostName == nullptr) << c.made << held;
+      int exitCode = -1;
+      try {
+        common::OpenFile(c.made, 2, common::FileMode::kNewOutput);
+        common::WriteLine(2, "new");
+        common::CloseFiles({2});
+      } catch (const ProgramExited& exited) {
+        exitCode = exited.code;
+      }
+      if (c.hostName == nullptr) {
+        EXPECT_EQ(exitCode, 255) << c.made;
+        EXPECT_NE(out_.find("Error 58 occurred"), std::string::npos) << out_;
+        EXPECT_EQ(folder_->List(), before) << c.made;
+      } else {
+        EXPECT_EQ(exitCode, -1) << c.made << ": " << out_;
+        EXPECT_EQ(folder_->Read(c.hostName), "new\r\n") << c.made;
+      }
+      out_.clear();
+      common::CloseAllFiles();
     }
-    if (c.hostName == nullptr) {
-      EXPECT_EQ(exitCode, 255) << c.made;
-      EXPECT_NE(out_.find("Error 58 occurred"), std::string::npos) << out_;
-      EXPECT_EQ(folder_->List(), before) << c.made;
-    } else {
-      EXPECT_EQ(exitCode, -1) << c.made << ": " << out_;
-      EXPECT_EQ(folder_->Read(c.hostName), "new\r\n") << c.made;
-    }
-    out_.clear();
   }
 }
 

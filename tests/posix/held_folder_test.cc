@@ -1,0 +1,167 @@
+// The folder a run makes its files in is the one the input was found in, as
+// typed, held for the whole run: folders whose names differ only in case
+// beside it, and one renamed and replaced by a link mid-run, change nothing;
+// its listing is read once, and again only after the folder changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "converter/lowfold.h"
+#include "platform/process.h"
+#include "platform/testing.h"
+#include "splitter/segmit.h"
+#include "tests/faulty_host_files.h"
+#include "tests/programs.h"
+#include "tests/run_program.h"
+#include "tests/test_files.h"
+#include "tests/test_services.h"
+
+namespace {
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Both programs on sub/'s file among twins of sub/: what they make goes
+// into sub/, the twins are left as they were, and an entry of sub/ itself
+// in another case still refuses the run.
+TEST(HeldFolderRun, FilesAreMadeInTheFolderFoundAsTyped) {
+  struct Case {
+    std::vector<std::string> entries;  // besides sub/ and its input; "/" ends a folder
+    int exitCode;
+    std::vector<std::string> made;  // in sub/
+  } cases[] = {
+      {{"SUB/"}, 0, {"NOTES.001", "NOTES.002", "NOTES.003", "MENU.TXT"}},
+      {{"Sub/"}, 0, {"NOTES.001", "NOTES.002", "NOTES.003", "MENU.TXT"}},
+      {{"SUB/NOTES.001", "SUB/MENU.TXT"}, 0, {"NOTES.001", "NOTES.002", "NOTES.003", "MENU.TXT"}},
+      {{"SUB/", "sub/notes.002", "sub/Menu.txt"}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    for (const Program& program : kPrograms) {
+      const bool splits = std::string(program.name) == "segmit";
+      ScratchDir dir;
+      dir.MakeFolders("sub");
+      dir.Write("sub/notes.txt", NumberedLines(9));
+      dir.Write("sub/menu.doc", "\xC9\xCD\xBB\r\n");
+      for (const std::string& entry : c.entries) {
+        if (entry.back() == '/') {
+          dir.MakeFolders(entry);
+        } else {
+          dir.MakeFolders(entry.substr(0, entry.rfind('/')));
+          dir.Write(entry, "keep");
+        }
+      }
+      std::vector<std::string> twins;
+      for (const char* folder : {"SUB", "Sub"})
+        if (dir.Has(folder)) twins.push_back(folder);
+      std::vector<std::vector<std::string>> twinsBefore;
+      for (const std::string& twin : twins) twinsBefore.push_back(EntriesOf(dir.Join(twin)));
+      const std::string what = std::string(program.name) + " with " + c.entries[0];
+      ProgramRun run = RunProgram(program.path,
+                                  splits ? std::vector<std::string>{"sub/notes.txt", "3"}
+                                         : std::vector<std::string>{"sub/menu.doc"},
+                                  dir.path());
+      EXPECT_EQ(run.exitCode, c.exitCode) << what << ": " << run.output;
+      for (const std::string& name : c.made) {
+        if (splits == (name != "MENU.TXT")) {
+          EXPECT_TRUE(dir.Has("sub/" + name)) << what << name;
+        }
+      }
+      for (size_t i = 0; i < twins.size(); ++i)
+        EXPECT_EQ(EntriesOf(dir.Join(twins[i])), twinsBefore[i]) << what << twins[i];
+      if (c.exitCode == 1) {
+        EXPECT_NE(run.output.find(splits ? "SUB/NOTES.002 already exists - process aborted."
+                                         : "SUB/MENU.TXT already exists!"),
+                  std::string::npos)
+            << what << ": " << run.output;
+        EXPECT_EQ(EntriesOf(dir.Join("sub")).size(), 4u) << what;
+      }
+    }
+  }
+}
+
+// The main routines in this process, the file services going through the
+// fake host.
+class HeldFolderTest : public ServicesTest {
+ protected:
+  int RunWithTail(std::vector<std::string> args) {
+    const bool splits = args[0] == "segmit";
+    common::SetModuleName(splits ? "SEGMIT  " : "LOWFOLD ");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    platform::StartPlatform(static_cast<int>(argv.size()), argv.data());
+    platform::UseTestConsole(true, true, &out_);
+    platform::UseTestStderr(&err_);
+    platform::UseHostFiles(&host_);
+    const int code = splits ? ExitCodeOf([] { splitter::RunSegmit(); })
+                            : ExitCodeOf([] { converter::RunLowfold(); });
+    platform::UseTestStderr(nullptr);
+    return code;
+  }
+  FaultyHostFiles host_;
+  std::string err_;
+};
+
+// sub/ renamed and a link to elsewhere/ put in its place after the check
+// (before the last part's or the output's create): every file still goes
+// into the folder that was checked, and nothing reaches elsewhere/.
+TEST_F(HeldFolderTest, AFolderSwappedForALinkMidRunKeepsTheFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    int swapAtCreate;
+    std::vector<std::string> made;
+  } cases[] = {
+      {{"segmit", "sub/notes.txt", "3"}, 2, {"NOTES.001", "NOTES.002", "NOTES.003"}},
+      {{"lowfold", "sub/menu.doc"}, 1, {"MENU.TXT"}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    InDirectory in(dir.path());
+    dir.MakeFolders("sub");
+    dir.MakeFolders("elsewhere");
+    dir.Write("sub/notes.txt", NumberedLines(9));
+    dir.Write("sub/menu.doc", "\xC9\xCD\xBB\r\n");
+    host_ = FaultyHostFiles();
+    host_.SwapFolder(dir.Join("sub"), dir.Join("elsewhere"), HostCall::kCreate, c.swapAtCreate);
+    EXPECT_EQ(RunWithTail(c.args), 0) << c.args[0] << ": " << out_;
+    for (const std::string& name : c.made) EXPECT_TRUE(dir.Has("sub.old/" + name)) << name;
+    EXPECT_TRUE(EntriesOf(dir.Join("elsewhere")).empty()) << c.args[0];
+    common::CloseAllFiles();
+  }
+}
+
+// A split into 16 reads the folder once for all the part names and their
+// creates. An entry of a part's name in another case that appears after
+// the check (right before part 2's copy) changes the folder: it is read
+// again, and that part's create is refused with error 58.
+TEST_F(HeldFolderTest, TheFolderIsListedOnceAndAgainAfterItChanged) {
+  dir_.MakeFolders("sub");
+  dir_.Write("sub/notes.txt", NumberedLines(32));
+  EXPECT_EQ(RunWithTail({"segmit", "sub/notes.txt", "16"}), 0) << out_;
+  EXPECT_EQ(host_.CountOf(HostCall::kList), 1);
+  EXPECT_TRUE(dir_.Has("sub/NOTES.016"));
+
+  ScratchDir dir;
+  InDirectory in(dir.path());
+  dir.MakeFolders("sub");
+  dir.Write("sub/notes.txt", NumberedLines(9));
+  host_ = FaultyHostFiles();
+  host_.AddEntry(dir.Join("sub/notes.003"), HostCall::kSeek, 2);
+  EXPECT_EQ(RunWithTail({"segmit", "sub/notes.txt", "3"}), 255);
+  EXPECT_EQ(err_, "segmit: cannot create SUB/NOTES.003: " +
+                      std::string(platform::HostErrorWords(EEXIST)) + " (error 58 at 0010:0002)\n");
+  EXPECT_EQ(host_.CountOf(HostCall::kList), 2);
+  EXPECT_EQ(EntriesOf(dir.Join("sub")),
+            (std::vector<std::string>{"NOTES.001", "NOTES.002", "notes.003", "notes.txt"}));
+  common::CloseAllFiles();
+}
+
+}  // namespace
