@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -95,10 +96,24 @@ int64_t CountCarriageReturnsIn(const std::string& file) {
   return count;
 }
 
+bool CrowdFolder(const std::string& folder, int64_t count) {
+  for (int64_t i = 1; i <= count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%s%06lld.dat", kCrowdPrefix, static_cast<long long>(i));
+    int fd = open((folder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    close(fd);
+  }
+  return true;
+}
+
 std::vector<std::string> ListOutputs(const std::string& folder, const std::string& linkName) {
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().filename() != linkName) files.push_back(entry.path().string());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name != linkName && name.rfind(kCrowdPrefix, 0) != 0)
+      files.push_back(entry.path().string());
+  }
   std::sort(files.begin(), files.end());
   return files;
 }

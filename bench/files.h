@@ -21,8 +21,17 @@ bool IsPrefixOf(const std::vector<std::string>& files, const std::string& whole)
 
 int64_t CountCarriageReturnsIn(const std::string& file);
 
-// Every file a run wrote into its folder (all but the input `linkName`),
-// sorted by name.
+// How the files that crowd a folder begin (cr000001.dat, ...): in 8 + 3
+// form and lower case, so that each is one the programs must compare
+// ignoring case. No program's output begins so.
+constexpr const char* kCrowdPrefix = "cr";
+
+// Fills the folder with `count` empty files of crowding names; false on an
+// error.
+bool CrowdFolder(const std::string& folder, int64_t count);
+
+// Every file a run wrote into its folder (all but the input `linkName` and
+// the crowding files), sorted by name.
 std::vector<std::string> ListOutputs(const std::string& folder, const std::string& linkName);
 
 // Writes back the folder's file system, so pages still waiting to be

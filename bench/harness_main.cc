@@ -4,7 +4,8 @@
 // processes, alternately, on the same files, in the same run), takes
 // medians, checks every byte of our output against the standard tools'
 // output, measures each child's peak resident memory and prints one table
-// with the bar of each job.
+// with the bar of each job. The last rows run our program in a folder of
+// 100,000 other files against the same run in an empty folder.
 //
 // Usage: bench_harness [--quick] [--dir FOLDER]
 //   --quick   small files and few rounds (well under a minute)

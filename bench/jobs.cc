@@ -147,6 +147,32 @@ Job MakeTerminalJob(const Input& text) {
   return job;
 }
 
+constexpr int64_t kCrowd = 100'000;
+
+// A job again, run in a folder of kCrowd other files against itself in an
+// empty one: what the folder's size costs.
+Job Crowded(const Job& job) {
+  Job crowded = job;
+  crowded.what = job.what + ", among 100,000 files";
+  crowded.peerName = "the same, empty folder";
+  crowded.peer = job.ours;
+  crowded.floorName.clear();
+  crowded.floor = Command();
+  crowded.crowd = kCrowd;
+  crowded.bar = 1.3;
+  crowded.floorBar = 0;
+  crowded.countsForMemory = false;
+  return crowded;
+}
+
+void AddCrowdedJobs(std::vector<Job>& jobs, const Input& text, const Job& fold) {
+  std::vector<Job> splits;
+  AddSplitJobs(splits, text, false);
+  for (const Job& split : splits)
+    if (split.parts == 16 || split.what == "split automatic") jobs.push_back(Crowded(split));
+  jobs.push_back(Crowded(fold));
+}
+
 }  // namespace
 
 // In octal, so that a "-" is no range.
@@ -182,6 +208,7 @@ std::vector<Job> MakeJobs(const Inputs& inputs, const std::string& table) {
   // tr's fold changes nothing there).
   jobs.push_back(MakeFoldJob(text.back(), table, 0, 0, "fold (plain text)"));
   jobs.push_back(MakeTerminalJob(text.back()));
+  AddCrowdedJobs(jobs, text.back(), MakeFoldJob(inputs.fold.back(), table, 0, 0, "fold"));
   return jobs;
 }
 

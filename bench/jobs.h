@@ -36,6 +36,9 @@ struct Job {
   double bar = 0;       // largest ratio to the peer that passes; 0: no bar on this row
   double floorBar = 0;  // the same against the floor
   bool countsForMemory = true;
+  // Files of other names (kCrowdPrefix...) beside the input in the folder
+  // our runs use; their peer is then the same run in an empty folder.
+  int64_t crowd = 0;
 };
 
 // tr's second set for lowfold's fold, from the rule itself (not from our

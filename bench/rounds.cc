@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 #include "bench/check_outputs.h"
@@ -14,10 +15,13 @@ namespace fs = std::filesystem;
 
 enum class Side { kOurs, kPeer, kFloor };
 
-std::string MakeRunFolder(const std::string& jobFolder, const char* name, const Job& job) {
+std::string MakeRunFolder(const std::string& jobFolder, const char* name, const Job& job,
+                          int64_t crowd = 0) {
   std::string folder = jobFolder + "/" + name;
   fs::create_directories(folder);
   fs::create_hard_link(job.input->path, folder + "/" + job.linkName);
+  if (!CrowdFolder(folder, crowd)) throw std::runtime_error("cannot crowd " + folder);
+  SyncFolder(folder);
   return folder;
 }
 
@@ -52,7 +56,7 @@ Row RunJob(const Job& job, int rounds, const std::string& jobFolder) {
   std::fprintf(stderr, "  %s vs %s, %.0f MB\n", job.what.c_str(), job.peerName.c_str(),
                static_cast<double>(job.input->bytes) / 1e6);
   std::vector<std::pair<Side, std::string>> sides = {
-      {Side::kOurs, MakeRunFolder(jobFolder, "ours", job)},
+      {Side::kOurs, MakeRunFolder(jobFolder, "ours", job, job.crowd)},
       {Side::kPeer, MakeRunFolder(jobFolder, "peer", job)}};
   if (!job.floor.argv.empty())
     sides.push_back({Side::kFloor, MakeRunFolder(jobFolder, "floor", job)});

@@ -324,6 +324,15 @@ bool FileNameTaken(std::string_view name) {
   return NormaliseForSearch(name, path) && HostNameTaken(path);
 }
 
+size_t FirstTakenName(const std::vector<std::string>& names) {
+  // All asked of the held folder at once: one listing answers them.
+  for (const std::string& name : names)
+    if (name.find(' ') == std::string::npos) ExpectMadeName(NormaliseName(name));
+  for (size_t i = 0; i < names.size(); ++i)
+    if (FileNameTaken(names[i])) return i;
+  return std::string::npos;
+}
+
 void HoldFolderOf(std::string_view name) {
   DosPath path;
   if (NormaliseForSearch(name, path)) HoldFolderOf(path);

@@ -4,10 +4,12 @@
 // line_io.h, which comes with this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/file_mode.h"
 #include "common/line_io.h"
@@ -46,6 +48,8 @@ bool FileExists(std::string_view name);
 // or any other directory entry (a directory, a link, dangling or not) holds
 // it. Names are refused as by FileExists.
 bool FileNameTaken(std::string_view name);
+// The index of the first name taken, as by FileNameTaken, else npos.
+size_t FirstTakenName(const std::vector<std::string>& names);
 
 // Holds the folder that the file `name` is found in, as typed, until
 // CloseAllFiles: the files made under names in that folder (the parts of

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/dos_errors.h"
 #include "common/failure.h"
@@ -152,7 +153,8 @@ bool FindTakingEntry(const std::string& directory, const std::string& made, std:
   return true;
 }
 
-// The folder held for the run, and what its listing says.
+// The folder held for the run, and what its listing says of the made
+// names asked of it so far.
 struct HeldFolder {
   bool held = false;
   // The folder as a made name gives it: the shaped components before the name.
@@ -161,6 +163,7 @@ struct HeldFolder {
   int climb = 0;
   std::vector<std::string> components;
   platform::HostFolder folder;
+  std::unordered_set<std::string> wanted;  // the made names asked, upper case
   // The listing, as the folder was when its two times were these.
   bool listed = false;
   bool unreadable = false;  // may be entered, not read: only the exact name is tested
@@ -170,7 +173,7 @@ struct HeldFolder {
     std::string hostName;
     bool exact = false;  // its name is the upper-case name itself
   };
-  std::unordered_map<std::string, Taking> taking;  // by upper-cased code page 437 name
+  std::unordered_map<std::string, Taking> taking;  // of the wanted names, those taken
 };
 
 HeldFolder& Held() {
@@ -205,23 +208,27 @@ bool IsAscii(std::string_view name) {
   return true;
 }
 
-// Of entries equal ignoring case, the one of exactly the upper-case name
-// takes it, else the first in byte order. Most entries of a large folder
-// are turned away by their shape alone, before any conversion.
-void AddTakingEntry(HeldFolder& held, std::string&& hostName, std::string& dosName) {
+// Of entries equal to a wanted name ignoring case, the one of exactly the
+// upper-case name takes it, else the first in byte order. Most entries of a
+// large folder are turned away by their shape alone, unconverted; the rest
+// by one look-up of their upper-case name.
+void AddTakingEntry(HeldFolder& held, std::string_view hostName, std::string& dosName,
+                    std::string& key) {
   if (IsAscii(hostName)) {
     if (!HasMadeShape(hostName)) return;
-    dosName = hostName;  // an ASCII name is its own code page 437 name
+    dosName.assign(hostName);  // an ASCII name is its own code page 437 name
   } else if (hostName.size() > kLongestMadeHostName || !platform::DosNameOf(hostName, dosName) ||
              !HasMadeShape(dosName)) {
     return;
   }
-  std::string key = UpperCased(dosName);
+  key.assign(dosName);
+  for (char& c : key) c = UpperCaseAscii(c);
+  if (held.wanted.count(key) == 0) return;
   const bool exact = key == dosName;
-  auto [it, added] = held.taking.try_emplace(std::move(key));
+  auto [it, added] = held.taking.try_emplace(key);
   HeldFolder::Taking& taking = it->second;
   if (added || (exact && !taking.exact) || (!taking.exact && hostName < taking.hostName)) {
-    taking.hostName = std::move(hostName);
+    taking.hostName.assign(hostName);
     taking.exact = exact;
   }
 }
@@ -232,25 +239,30 @@ bool StampOf(const HeldFolder& held, HostStatus& status) {
   return held.listed && status.modified == held.modified && status.changed == held.changed;
 }
 
-// Reads the held folder's listing again when the folder changed since.
+// Reads the held folder's listing again when the folder changed since, or
+// a name not asked before is asked.
 void RefreshListing(HeldFolder& held) {
   HostStatus status;
   if (StampOf(held, status)) return;
-  std::vector<std::string> names;
-  const int error = Host().ListFolder(held.folder, names);
+  held.taking.clear();
+  std::string dosName, key;
+  const int error = Host().ListFolder(
+      held.folder, [&](std::string_view name) { AddTakingEntry(held, name, dosName, key); });
   if (error != 0 && error != EACCES) FailLookup(error);
   held.unreadable = error == EACCES;
-  held.taking.clear();
-  std::string dosName;
-  for (std::string& name : names) AddTakingEntry(held, std::move(name), dosName);
   held.listed = true;
   held.modified = status.modified;
   held.changed = status.changed;
 }
 
+void WantName(HeldFolder& held, const std::string& made) {
+  if (held.wanted.insert(made).second) held.listed = false;
+}
+
 // FindTakingEntry for the held folder, from its listing.
 bool FindTakingEntryHeld(const std::string& made, HostFile& file) {
   HeldFolder& held = Held();
+  WantName(held, made);
   RefreshListing(held);
   file.inHeldFolder = true;
   file.name = platform::HostNameOf(made);
@@ -269,8 +281,8 @@ bool FindTakingEntryHeld(const std::string& made, HostFile& file) {
 // and stays current without being read again.
 void NoteMadeEntry(HeldFolder& held, const std::string& hostName) {
   if (!held.listed) return;
-  std::string name = hostName, dosName;
-  AddTakingEntry(held, std::move(name), dosName);
+  std::string dosName, key;
+  AddTakingEntry(held, hostName, dosName, key);
   HostStatus status;
   StampOf(held, status);
   held.modified = status.modified;
@@ -382,6 +394,10 @@ void HoldFolderOf(const DosPath& path) {
   held.fromRoot = path.fromRoot;
   held.climb = path.climb;
   held.components.assign(path.components.begin(), path.components.end() - 1);
+}
+
+void ExpectMadeName(const DosPath& path) {
+  if (InHeldFolder(path)) WantName(Held(), path.components.back());
 }
 
 void ReleaseHeldFolder() {

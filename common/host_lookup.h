@@ -60,6 +60,9 @@ bool HostNameTaken(const DosPath& path);
 // folder held before.
 void HoldFolderOf(const DosPath& path);
 void ReleaseHeldFolder();
+// Tells the held folder's lookup of a made name to be asked soon, so that
+// the one listing answers it too.
+void ExpectMadeName(const DosPath& path);
 
 // Creates the new file that FindMadeFile found free: 0 or the host's error.
 int CreateMadeFile(const HostFile& file, int& handle);

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,8 +73,10 @@ class HostFiles {
   virtual int OpenFolder(const std::string& path, HostFolder& folder) = 0;
   // Create, for the entry `name` of a held folder.
   virtual int CreateIn(const HostFolder& folder, const std::string& name, int& handle) = 0;
-  // List, for a held folder.
-  virtual int ListFolder(const HostFolder& folder, std::vector<std::string>& names) = 0;
+  // List, for a held folder, each name handed to `each` as it is read (valid
+  // for that call only), so that a large folder is never held in memory.
+  virtual int ListFolder(const HostFolder& folder,
+                         const std::function<void(std::string_view)>& each) = 0;
   virtual int WorkingDirectory(std::string& path) = 0;
   // The host folders of DOS drive `drive` (as typed before the ":", upper
   // case; 0 when the name gives none): its root, and its current directory,
@@ -98,7 +101,8 @@ class RealHostFiles final : public HostFiles {
   int List(const std::string& directory, std::vector<std::string>& names) override;
   int OpenFolder(const std::string& path, HostFolder& folder) override;
   int CreateIn(const HostFolder& folder, const std::string& name, int& handle) override;
-  int ListFolder(const HostFolder& folder, std::vector<std::string>& names) override;
+  int ListFolder(const HostFolder& folder,
+                 const std::function<void(std::string_view)>& each) override;
   int WorkingDirectory(std::string& path) override;
   int DriveFolders(char drive, std::string& root, std::string& current) override;
   bool ReservedName(const std::string& component) override;

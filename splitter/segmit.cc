@@ -68,11 +68,10 @@ void PlanAutomatically(const std::string& fileName, int32_t totalLines, bool une
 // Nothing may be created while any part name is taken, by a file or by any
 // other entry such as a dangling link; the first one found is reported.
 void RefuseTakenNames(const std::vector<std::string>& partNames) {
-  for (const std::string& name : partNames) {
-    if (common::FileNameTaken(name)) {
-      common::PrintLine(name + " already exists - process aborted.");
-      common::EndRefusedRun();
-    }
+  const size_t taken = common::FirstTakenName(partNames);
+  if (taken != std::string::npos) {
+    common::PrintLine(partNames[taken] + " already exists - process aborted.");
+    common::EndRefusedRun();
   }
 }
 

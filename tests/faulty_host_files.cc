@@ -180,12 +180,11 @@ int FaultyHostFiles::CreateIn(const platform::HostFolder& folder, const std::str
 }
 
 int FaultyHostFiles::ListFolder(const platform::HostFolder& folder,
-                                std::vector<std::string>& names) {
+                                const std::function<void(std::string_view)>& each) {
   Fault fault;
-  names.clear();
   if (Strikes({HostCall::kList, folder.path, 0, platform::HostAccess::kRead}, fault))
     return fault.error;
-  return platform::RealHost().ListFolder(folder, names);
+  return platform::RealHost().ListFolder(folder, each);
 }
 
 int FaultyHostFiles::WorkingDirectory(std::string& path) {

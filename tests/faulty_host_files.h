@@ -74,7 +74,8 @@ class FaultyHostFiles final : public platform::HostFiles {
   int List(const std::string& directory, std::vector<std::string>& names) override;
   int OpenFolder(const std::string& path, platform::HostFolder& folder) override;
   int CreateIn(const platform::HostFolder& folder, const std::string& name, int& handle) override;
-  int ListFolder(const platform::HostFolder& folder, std::vector<std::string>& names) override;
+  int ListFolder(const platform::HostFolder& folder,
+                 const std::function<void(std::string_view)>& each) override;
   int WorkingDirectory(std::string& path) override;
   int DriveFolders(char drive, std::string& root, std::string& current) override;
   bool ReservedName(const std::string& component) override;

@@ -54,11 +54,11 @@ void FillStatus(const struct stat& st, HostStatus& status) {
 }
 
 // The entries of an open directory stream, which it closes.
-int ReadEntries(DIR* dir, std::vector<std::string>& names) {
+int ReadEntries(DIR* dir, const std::function<void(std::string_view)>& each) {
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-      names.emplace_back(entry->d_name);
+      each(entry->d_name);
     errno = 0;
   }
   int error = errno;
@@ -125,7 +125,7 @@ int RealHostFiles::List(const std::string& directory, std::vector<std::string>& 
   names.clear();
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return errno;
-  return ReadEntries(dir, names);
+  return ReadEntries(dir, [&names](std::string_view name) { names.emplace_back(name); });
 }
 
 int RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder) {
@@ -151,8 +151,8 @@ int RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, i
   return handle < 0 ? errno : 0;
 }
 
-int RealHostFiles::ListFolder(const HostFolder& folder, std::vector<std::string>& names) {
-  names.clear();
+int RealHostFiles::ListFolder(const HostFolder& folder,
+                              const std::function<void(std::string_view)>& each) {
   // A descriptor of its own: the stream takes it and starts at the front.
   int handle = -1;
   do {
@@ -165,7 +165,7 @@ int RealHostFiles::ListFolder(const HostFolder& folder, std::vector<std::string>
     ::close(handle);
     return error;
   }
-  return ReadEntries(dir, names);
+  return ReadEntries(dir, each);
 }
 
 int RealHostFiles::WorkingDirectory(std::string& path) {

@@ -271,8 +271,12 @@ int RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, i
                 handle);
 }
 
-int RealHostFiles::ListFolder(const HostFolder& folder, std::vector<std::string>& names) {
-  return List(folder.path, names);
+int RealHostFiles::ListFolder(const HostFolder& folder,
+                              const std::function<void(std::string_view)>& each) {
+  std::vector<std::string> names;
+  int error = List(folder.path, names);
+  for (const std::string& name : names) each(name);
+  return error;
 }
 
 int RealHostFiles::WorkingDirectory(std::string& path) {
