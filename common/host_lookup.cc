@@ -239,17 +239,77 @@ bool StampOf(const HeldFolder& held, HostStatus& status) {
   return held.listed && status.modified == held.modified && status.changed == held.changed;
 }
 
+// The host names whose code page 437 name is `made` in some letter case
+// (in only the one given where the host finds names in any case): each in
+// UTF-8 and, where those bytes are no UTF-8, as they are.
+size_t SpellingCount(const std::string& made) {
+  if (platform::HostFindsNamesIgnoringCase()) return 1;
+  size_t count = IsAscii(made) ? 1 : 2;
+  for (char c : made)
+    if (c >= 'A' && c <= 'Z') count *= 2;
+  return count;
+}
+
+template <typename Each>
+void ForEachSpelling(const std::string& made, Each each) {
+  std::vector<size_t> letters;
+  if (!platform::HostFindsNamesIgnoringCase())
+    for (size_t i = 0; i < made.size(); ++i)
+      if (made[i] >= 'A' && made[i] <= 'Z') letters.push_back(i);
+  std::string spelling, dosName;
+  for (size_t mask = 0; mask < (size_t{1} << letters.size()); ++mask) {
+    spelling = made;
+    for (size_t bit = 0; bit < letters.size(); ++bit)
+      if ((mask >> bit & 1) != 0) spelling[letters[bit]] += 'a' - 'A';
+    const std::string hostName = platform::HostNameOf(spelling);
+    each(hostName);
+    if (hostName != spelling && platform::DosNameOf(spelling, dosName) && dosName == spelling)
+      each(spelling);
+  }
+}
+
+// A listing costs about a fifth of a look-up of a name for each entry, and
+// a folder's size (which file systems give in bytes of its entries) tells
+// how many there may be: in a large folder the names are looked up one
+// spelling at a time instead, at a cost that stays flat however large.
+bool LookUpIsCheaper(const HeldFolder& held, const HostStatus& status) {
+  size_t spellings = 0;
+  for (const std::string& made : held.wanted) spellings += SpellingCount(made);
+  return platform::HostFindsNamesIgnoringCase() ||
+         static_cast<double>(spellings) * 160 < static_cast<double>(status.size);
+}
+
+void LookUpWanted(HeldFolder& held) {
+  std::string dosName, key;
+  for (const std::string& made : held.wanted) {
+    ForEachSpelling(made, [&](const std::string& hostName) {
+      HostStatus entry;
+      const int error = Host().StatusIn(held.folder, hostName, entry);
+      if (error == 0) {
+        AddTakingEntry(held, hostName, dosName, key);
+      } else if (error != ENOENT && error != ENOTDIR && error != ENAMETOOLONG) {
+        FailLookup(error);
+      }
+    });
+  }
+}
+
 // Reads the held folder's listing again when the folder changed since, or
 // a name not asked before is asked.
 void RefreshListing(HeldFolder& held) {
   HostStatus status;
   if (StampOf(held, status)) return;
   held.taking.clear();
-  std::string dosName, key;
-  const int error = Host().ListFolder(
-      held.folder, [&](std::string_view name) { AddTakingEntry(held, name, dosName, key); });
-  if (error != 0 && error != EACCES) FailLookup(error);
-  held.unreadable = error == EACCES;
+  held.unreadable = false;
+  if (LookUpIsCheaper(held, status)) {
+    LookUpWanted(held);
+  } else {
+    std::string dosName, key;
+    const int error = Host().ListFolder(
+        held.folder, [&](std::string_view name) { AddTakingEntry(held, name, dosName, key); });
+    if (error != 0 && error != EACCES) FailLookup(error);
+    held.unreadable = error == EACCES;
+  }
   held.listed = true;
   held.modified = status.modified;
   held.changed = status.changed;

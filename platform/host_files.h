@@ -73,6 +73,9 @@ class HostFiles {
   virtual int OpenFolder(const std::string& path, HostFolder& folder) = 0;
   // Create, for the entry `name` of a held folder.
   virtual int CreateIn(const HostFolder& folder, const std::string& name, int& handle) = 0;
+  // Status of the entry `name` of a held folder itself, a link not
+  // followed (a dangling one is there too).
+  virtual int StatusIn(const HostFolder& folder, const std::string& name, HostStatus& status) = 0;
   // List, for a held folder, each name handed to `each` as it is read (valid
   // for that call only), so that a large folder is never held in memory.
   virtual int ListFolder(const HostFolder& folder,
@@ -101,6 +104,7 @@ class RealHostFiles final : public HostFiles {
   int List(const std::string& directory, std::vector<std::string>& names) override;
   int OpenFolder(const std::string& path, HostFolder& folder) override;
   int CreateIn(const HostFolder& folder, const std::string& name, int& handle) override;
+  int StatusIn(const HostFolder& folder, const std::string& name, HostStatus& status) override;
   int ListFolder(const HostFolder& folder,
                  const std::function<void(std::string_view)>& each) override;
   int WorkingDirectory(std::string& path) override;
@@ -126,6 +130,10 @@ bool DosNameOf(std::string_view hostName, std::string& dosName);
 // True on a host where "\\SERVER\SHARE" names a share of another machine
 // (Windows); a POSIX host reads "//" at the start as "/".
 bool HostHasServerNames();
+
+// True on a host whose file system finds a name in any letter case
+// (Windows): the entry of one spelling answers for all.
+bool HostFindsNamesIgnoringCase();
 
 HostFiles& Host();
 

@@ -121,6 +121,8 @@ TEST_F(ErrorLineTest, ALookupTheHostCannotAnswerEndsInTheReport) {
        "", true},
   };
   for (const Case& c : cases) {
+    // A host that finds names in any case looks them up, never lists.
+    if (c.call == HostCall::kList && platform::HostFindsNamesIgnoringCase()) continue;
     FaultyHostFiles host;
     platform::UseHostFiles(&host);
     host.FailCall(c.call, c.error);

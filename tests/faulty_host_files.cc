@@ -152,7 +152,9 @@ int FaultyHostFiles::HandleStatus(int handle, platform::HostStatus& status) {
   Fault fault;
   if (Strikes({HostCall::kHandleStatus, {}, 0, platform::HostAccess::kRead}, fault))
     return fault.error;
-  return platform::RealHost().HandleStatus(handle, status);
+  const int error = platform::RealHost().HandleStatus(handle, status);
+  if (error == 0 && largeFolders_ && status.isDirectory) status.size = int64_t{1} << 40;
+  return error;
 }
 
 int FaultyHostFiles::List(const std::string& directory, std::vector<std::string>& names) {
@@ -177,6 +179,14 @@ int FaultyHostFiles::CreateIn(const platform::HostFolder& folder, const std::str
   if (Strikes({HostCall::kCreate, path, 0, platform::HostAccess::kWrite}, fault))
     return fault.error;
   return platform::RealHost().CreateIn(folder, name, handle);
+}
+
+int FaultyHostFiles::StatusIn(const platform::HostFolder& folder, const std::string& name,
+                              platform::HostStatus& status) {
+  Fault fault;
+  const std::string path = folder.path == "." ? name : folder.path + "/" + name;
+  if (Strikes({HostCall::kStatus, path, 0, platform::HostAccess::kRead}, fault)) return fault.error;
+  return platform::RealHost().StatusIn(folder, name, status);
 }
 
 int FaultyHostFiles::ListFolder(const platform::HostFolder& folder,

@@ -18,7 +18,7 @@ enum class HostCall {
   kSeek,
   kTruncate,
   kClose,
-  kStatus,
+  kStatus,  // by path or of an entry of a held folder
   kHandleStatus,
   kList,  // a folder's by path or a held one's
   kOpenFolder,
@@ -53,6 +53,10 @@ class FaultyHostFiles final : public platform::HostFiles {
   // `path` + ".old" and puts a link to `target` in its place.
   void SwapFolder(const std::string& path, const std::string& target, HostCall before, int nth = 1);
 
+  // Held folders say they are large, as one of very many entries does, so
+  // that names are looked up one by one instead of by a listing.
+  void ReportFoldersLarge() { largeFolders_ = true; }
+
   // Drive `letter` is there too, with these host folders, as on a host of
   // many drives.
   void AddDrive(char letter, const std::string& root, const std::string& current);
@@ -74,6 +78,8 @@ class FaultyHostFiles final : public platform::HostFiles {
   int List(const std::string& directory, std::vector<std::string>& names) override;
   int OpenFolder(const std::string& path, platform::HostFolder& folder) override;
   int CreateIn(const platform::HostFolder& folder, const std::string& name, int& handle) override;
+  int StatusIn(const platform::HostFolder& folder, const std::string& name,
+               platform::HostStatus& status) override;
   int ListFolder(const platform::HostFolder& folder,
                  const std::function<void(std::string_view)>& each) override;
   int WorkingDirectory(std::string& path) override;
@@ -107,4 +113,5 @@ class FaultyHostFiles final : public platform::HostFiles {
   std::vector<Fault> faults_;
   std::vector<Drive> drives_;
   std::vector<std::string> reserved_;
+  bool largeFolders_ = false;
 };

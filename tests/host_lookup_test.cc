@@ -120,12 +120,21 @@ TEST_F(HostLookupTest, AMadeNameIsTakenByAnyEntryEqualToItIgnoringCase) {
 #endif
       {{"LongFolderName/"}, "longfoldername/reportfile2025.001", "LongFolderName/REPORTFI.001"},
   };
-  // Alike by path, and in the folder held for a run, where one listing answers.
+  // Alike by path, and in the folder held for a run, where one listing
+  // answers, or in a large one a look-up of each spelling of the name.
+  enum class Lookup { kByPath, kHeld, kHeldLarge };
   for (const Case& c : cases) {
-    for (bool held : {false, true}) {
+    for (Lookup lookup : {Lookup::kByPath, Lookup::kHeld, Lookup::kHeldLarge}) {
+      const int held = static_cast<int>(lookup);
       MakeEntries(c.entries);
+      FaultyHostFiles host;
+      if (lookup == Lookup::kHeldLarge) {
+        host.ReportFoldersLarge();
+        platform::UseHostFiles(&host);
+      }
       const std::string made(c.made);
       if (held) common::HoldFolderOf(made.substr(0, made.rfind('/') + 1) + "in.txt");
+      const int listsBefore = host.CountOf(HostCall::kList);  // those that found the folder
       const std::vector<std::string> before = folder_->List();
       EXPECT_EQ(common::FileNameTaken(c.made), c.hostName == nullptr) << c.made << held;
       int exitCode = -1;
@@ -146,6 +155,8 @@ TEST_F(HostLookupTest, AMadeNameIsTakenByAnyEntryEqualToItIgnoringCase) {
       }
       out_.clear();
       common::CloseAllFiles();
+      EXPECT_EQ(host.CountOf(HostCall::kList), listsBefore) << c.made;
+      platform::UseHostFiles(nullptr);
     }
   }
 }

@@ -151,6 +151,13 @@ int RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, i
   return handle < 0 ? errno : 0;
 }
 
+int RealHostFiles::StatusIn(const HostFolder& folder, const std::string& name, HostStatus& status) {
+  struct stat st;
+  if (::fstatat(folder.handle, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  FillStatus(st, status);
+  return 0;
+}
+
 int RealHostFiles::ListFolder(const HostFolder& folder,
                               const std::function<void(std::string_view)>& each) {
   // A descriptor of its own: the stream takes it and starts at the front.
@@ -202,6 +209,10 @@ bool DosNameOf(std::string_view hostName, std::string& dosName) {
 }
 
 bool HostHasServerNames() {
+  return false;
+}
+
+bool HostFindsNamesIgnoringCase() {
   return false;
 }
 

@@ -129,6 +129,14 @@ bool IsDriveLetter(char drive) {
   return drive >= 'A' && drive <= 'Z';
 }
 
+// The path of an entry of a held folder: the folder cannot be renamed
+// while it is held, so its path still leads to it.
+std::string PathIn(const HostFolder& folder, const std::string& name) {
+  if (folder.path == ".") return name;
+  const char last = folder.path.empty() ? '/' : folder.path.back();
+  return last == '/' || last == '\\' ? folder.path + name : folder.path + "/" + name;
+}
+
 bool OnDrive(const std::string& working, char drive) {
   return IsDriveLetter(drive) && working.size() >= 2 && working[1] == ':' &&
          (working[0] == drive || working[0] == drive - 'A' + 'a');
@@ -265,10 +273,19 @@ int RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder) {
 }
 
 int RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, int& handle) {
-  if (folder.path == ".") return Create(name, handle);
-  const char last = folder.path.empty() ? '/' : folder.path.back();
-  return Create(last == '/' || last == '\\' ? folder.path + name : folder.path + "/" + name,
-                handle);
+  return Create(PathIn(folder, name), handle);
+}
+
+int RealHostFiles::StatusIn(const HostFolder& folder, const std::string& name, HostStatus& status) {
+  // The attributes of the entry itself: a link or junction is not followed.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(WidePath(PathIn(folder, name)).c_str(), GetFileExInfoStandard, &data))
+    return LastErrno();
+  status = HostStatus();
+  status.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  status.isRegular = !status.isDirectory;
+  status.hidden = IsHiddenOrSystem(data.dwFileAttributes);
+  return 0;
 }
 
 int RealHostFiles::ListFolder(const HostFolder& folder,
@@ -339,6 +356,10 @@ bool DosNameOf(std::string_view hostName, std::string& dosName) {
 }
 
 bool HostHasServerNames() {
+  return true;
+}
+
+bool HostFindsNamesIgnoringCase() {
   return true;
 }
 

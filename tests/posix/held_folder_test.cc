@@ -36,13 +36,22 @@ std::vector<std::string> EntriesOf(const std::string& folder) {
 TEST(HeldFolderRun, FilesAreMadeInTheFolderFoundAsTyped) {
   struct Case {
     std::vector<std::string> entries;  // besides sub/ and its input; "/" ends a folder
+    int crowd;  // files of other names in sub/, so many that each name is looked up
     int exitCode;
     std::vector<std::string> made;  // in sub/
   } cases[] = {
-      {{"SUB/"}, 0, {"NOTES.001", "NOTES.002", "NOTES.003", "MENU.TXT"}},
-      {{"Sub/"}, 0, {"NOTES.001", "NOTES.002", "NOTES.003", "MENU.TXT"}},
-      {{"SUB/NOTES.001", "SUB/MENU.TXT"}, 0, {"NOTES.001", "NOTES.002", "NOTES.003", "MENU.TXT"}},
-      {{"SUB/", "sub/notes.002", "sub/Menu.txt"}, 1, {}},
+      {{"SUB/"}, 0, 0, {"NOTES.001", "NOTES.002", "NOTES.003", "MENU.TXT"}},
+      {{"Sub/"}, 0, 0, {"NOTES.001", "NOTES.002", "NOTES.003", "MENU.TXT"}},
+      {{"SUB/NOTES.001", "SUB/MENU.TXT"},
+       0,
+       0,
+       {"NOTES.001", "NOTES.002", "NOTES.003", "MENU.TXT"}},
+      {{"SUB/", "sub/notes.002", "sub/Menu.txt"}, 0, 1, {}},
+      {{"SUB/NOTES.001", "SUB/MENU.TXT"},
+       3000,
+       0,
+       {"NOTES.001", "NOTES.002", "NOTES.003", "MENU.TXT"}},
+      {{"SUB/", "sub/notes.002", "sub/Menu.txt"}, 3000, 1, {}},
   };
   for (const Case& c : cases) {
     for (const Program& program : kPrograms) {
@@ -59,6 +68,7 @@ TEST(HeldFolderRun, FilesAreMadeInTheFolderFoundAsTyped) {
           dir.Write(entry, "keep");
         }
       }
+      for (int i = 0; i < c.crowd; ++i) dir.Write("sub/many" + std::to_string(i) + ".dat", "");
       std::vector<std::string> twins;
       for (const char* folder : {"SUB", "Sub"})
         if (dir.Has(folder)) twins.push_back(folder);
@@ -82,7 +92,7 @@ TEST(HeldFolderRun, FilesAreMadeInTheFolderFoundAsTyped) {
                                          : "SUB/MENU.TXT already exists!"),
                   std::string::npos)
             << what << ": " << run.output;
-        EXPECT_EQ(EntriesOf(dir.Join("sub")).size(), 4u) << what;
+        EXPECT_EQ(EntriesOf(dir.Join("sub")).size(), 4u + static_cast<size_t>(c.crowd)) << what;
       }
     }
   }
