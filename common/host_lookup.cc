@@ -105,8 +105,8 @@ int StartDirectory(const DosPath& path, std::string& directory) {
 }
 
 // A folder one may enter but not read (EACCES) leaves only the test of the
-// exact name, and one that is gone holds nothing; any other failure ends
-// in the report.
+// exact name (the held folder is looked up instead), and one that is gone
+// holds nothing; any other failure ends in the report.
 int ListDirectory(const std::string& directory, Listing& listing) {
   int error = Host().List(directory, listing.hostNames);
   if (error == EACCES || error == ENOENT || error == ENOTDIR) return error;
@@ -166,7 +166,6 @@ struct HeldFolder {
   std::unordered_set<std::string> wanted;  // the made names asked, upper case
   // The listing, as the folder was when its two times were these.
   bool listed = false;
-  bool unreadable = false;  // may be entered, not read: only the exact name is tested
   int64_t modified = 0;
   int64_t changed = 0;
   struct Taking {
@@ -300,16 +299,15 @@ void RefreshListing(HeldFolder& held) {
   HostStatus status;
   if (StampOf(held, status)) return;
   held.taking.clear();
-  held.unreadable = false;
-  if (LookUpIsCheaper(held, status)) {
-    LookUpWanted(held);
-  } else {
+  int error = EACCES;
+  if (!LookUpIsCheaper(held, status)) {
     std::string dosName, key;
-    const int error = Host().ListFolder(
+    error = Host().ListFolder(
         held.folder, [&](std::string_view name) { AddTakingEntry(held, name, dosName, key); });
     if (error != 0 && error != EACCES) FailLookup(error);
-    held.unreadable = error == EACCES;
   }
+  // A folder that may be entered but not read still answers look-ups.
+  if (error == EACCES) LookUpWanted(held);
   held.listed = true;
   held.modified = status.modified;
   held.changed = status.changed;
@@ -327,10 +325,6 @@ bool FindTakingEntryHeld(const std::string& made, HostFile& file) {
   file.inHeldFolder = true;
   file.name = platform::HostNameOf(made);
   file.path = JoinHost(held.folder.path, file.name);
-  if (held.unreadable) {
-    HostStatus status;
-    return StatusFound(file.path, status);
-  }
   const auto it = held.taking.find(made);
   if (it == held.taking.end()) return false;
   file.path = JoinHost(held.folder.path, it->second.hostName);

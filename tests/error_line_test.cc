@@ -89,12 +89,12 @@ TEST_F(ErrorLineTest, StandardErrorTellsWhatTheHostSaid) {
 
 // A lookup the host cannot answer ends in the report with the host's words,
 // never in "not found" or "free": a failed stat of the exists test, a failed
-// listing of the held folder. Only no such entry is not found, and a folder
-// that may be entered but not read (its listing refused with EACCES) leaves
-// the test of the exact name.
+// listing of the held folder. Only no such entry is not found, and a held
+// folder that may be entered but not read (its listing refused with EACCES)
+// is looked up name by name, in every letter case.
 TEST_F(ErrorLineTest, ALookupTheHostCannotAnswerEndsInTheReport) {
   dir_.Write("NOTES.TXT", "a\r\n");
-  dir_.Write("NOTES.002", "");
+  dir_.Write("notes.002", "");
   const auto words = [](int error) { return std::string(platform::HostErrorWords(error)); };
   struct Case {
     HostCall call;
