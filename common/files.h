@@ -48,14 +48,15 @@ bool FileExists(std::string_view name);
 // or any other directory entry (a directory, a link, dangling or not) holds
 // it. Names are refused as by FileExists.
 bool FileNameTaken(std::string_view name);
-// The index of the first name taken, as by FileNameTaken, else npos.
+// The index of the first name taken, as by FileNameTaken, else npos: the
+// names asked all at once, which one reading of the held folder answers.
 size_t FirstTakenName(const std::vector<std::string>& names);
 
 // Holds the folder that the file `name` is found in, as typed, until
 // CloseAllFiles: the files made under names in that folder (the parts of
-// it, the output) go into it, and are tested against its entries, listed
-// once and again only when the folder changed since. Names are refused as
-// by FileExists.
+// it, the output) go into it, and are tested against its entries, read
+// once for all of them and again only when the folder changed since. Names
+// are refused as by FileExists.
 void HoldFolderOf(std::string_view name);
 
 }  // namespace common

@@ -153,8 +153,8 @@ bool FindTakingEntry(const std::string& directory, const std::string& made, std:
   return true;
 }
 
-// The folder held for the run, and what its listing says of the made
-// names asked of it so far.
+// The folder held for the run, and what its listing or look-ups say of the
+// made names asked of it so far.
 struct HeldFolder {
   bool held = false;
   // The folder as a made name gives it: the shaped components before the name.
@@ -164,7 +164,7 @@ struct HeldFolder {
   std::vector<std::string> components;
   platform::HostFolder folder;
   std::unordered_set<std::string> wanted;  // the made names asked, upper case
-  // The listing, as the folder was when its two times were these.
+  // `taking` answers for the folder as it was when its two times were these.
   bool listed = false;
   int64_t modified = 0;
   int64_t changed = 0;
@@ -267,15 +267,18 @@ void ForEachSpelling(const std::string& made, Each each) {
   }
 }
 
-// A listing costs about a fifth of a look-up of a name for each entry, and
-// a folder's size (which file systems give in bytes of its entries) tells
-// how many there may be: in a large folder the names are looked up one
-// spelling at a time instead, at a cost that stays flat however large.
+// A listing spends about a fifth of a look-up of a name on each entry, and
+// a folder's size (which file systems give in bytes of its entries, some 32
+// an entry) tells how many there may be: in a large folder the names are
+// looked up one spelling at a time instead, at a cost that stays flat
+// however large it grows.
+constexpr double kFolderBytesPerLookUp = 32 * 5;
+
 bool LookUpIsCheaper(const HeldFolder& held, const HostStatus& status) {
   size_t spellings = 0;
   for (const std::string& made : held.wanted) spellings += SpellingCount(made);
   return platform::HostFindsNamesIgnoringCase() ||
-         static_cast<double>(spellings) * 160 < static_cast<double>(status.size);
+         static_cast<double>(spellings) * kFolderBytesPerLookUp < static_cast<double>(status.size);
 }
 
 void LookUpWanted(HeldFolder& held) {
@@ -293,8 +296,8 @@ void LookUpWanted(HeldFolder& held) {
   }
 }
 
-// Reads the held folder's listing again when the folder changed since, or
-// a name not asked before is asked.
+// Answers the wanted names again, by a listing or by look-ups, when the
+// folder changed since or a name not asked before is asked.
 void RefreshListing(HeldFolder& held) {
   HostStatus status;
   if (StampOf(held, status)) return;
@@ -317,7 +320,8 @@ void WantName(HeldFolder& held, const std::string& made) {
   if (held.wanted.insert(made).second) held.listed = false;
 }
 
-// FindTakingEntry for the held folder, from its listing.
+// FindTakingEntry for the held folder, from what its listing or look-ups
+// say.
 bool FindTakingEntryHeld(const std::string& made, HostFile& file) {
   HeldFolder& held = Held();
   WantName(held, made);
@@ -331,8 +335,8 @@ bool FindTakingEntryHeld(const std::string& made, HostFile& file) {
   return true;
 }
 
-// The run's own new entry changes the folder: the listing takes it in,
-// and stays current without being read again.
+// The run's own new entry changes the folder: the answers take it in, and
+// stay current without the folder being read again.
 void NoteMadeEntry(HeldFolder& held, const std::string& hostName) {
   if (!held.listed) return;
   std::string dosName, key;

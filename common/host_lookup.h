@@ -55,13 +55,14 @@ bool HostNameTaken(const DosPath& path);
 // Holds the folder that the name's file is found in, as typed, for the run
 // (nothing for a name of many files, or one whose folder is not there): a
 // file made under a name of that folder goes into it, even when its path
-// comes to lead elsewhere, and one listing of it, read again only once the
-// folder changed, answers whether such names are taken. Replaces the
-// folder held before.
+// comes to lead elsewhere, and one listing of it (in a large folder, a
+// look-up of each letter case of each name), made again only once the
+// folder changed, answers whether such names are taken. Replaces the folder
+// held before.
 void HoldFolderOf(const DosPath& path);
 void ReleaseHeldFolder();
 // Tells the held folder's lookup of a made name to be asked soon, so that
-// the one listing answers it too.
+// the one listing answers it with the others.
 void ExpectMadeName(const DosPath& path);
 
 // Creates the new file that FindMadeFile found free: 0 or the host's error.
