@@ -115,6 +115,25 @@ TEST(WindowsHostFilesTest, TruncateKeepsTheFilePointerAsFtruncateDoes) {
   EXPECT_EQ(dir.Read("old.txt"), std::string(4, '\0') + "new");
 }
 
+// A held folder cannot be renamed, so its path leads to it while files are
+// made in it by that path; once let go, it can.
+TEST(WindowsHostFilesTest, AHeldFolderKeepsItsPath) {
+  ScratchDir dir;
+  dir.MakeFolders("sub");
+  RealHostFiles host;
+  platform::HostFolder folder;
+  ASSERT_EQ(host.OpenFolder(dir.Join("sub"), folder), 0);
+  EXPECT_FALSE(MoveFileW(HostPath(dir.Join("sub")).c_str(), HostPath(dir.Join("moved")).c_str()));
+  int handle = -1;
+  ASSERT_EQ(host.CreateIn(folder, "NOTES.001", handle), 0);
+  ASSERT_EQ(host.Close(handle), 0);
+  HostStatus status;
+  EXPECT_EQ(host.StatusIn(folder, "notes.001", status), 0);  // in any case
+  ASSERT_EQ(host.Close(folder.handle), 0);
+  EXPECT_TRUE(MoveFileW(HostPath(dir.Join("sub")).c_str(), HostPath(dir.Join("moved")).c_str()));
+  EXPECT_TRUE(dir.Has("moved/NOTES.001"));
+}
+
 TEST(WindowsHostFilesTest, ListsNamesAsCodePage437AndLeavesOutOthers) {
   ScratchDir dir;
   dir.Write("plain.txt", "");
