@@ -336,7 +336,10 @@ bool FindTakingEntryHeld(const std::string& made, HostFile& file) {
 }
 
 // The run's own new entry changes the folder: the answers take it in, and
-// stay current without the folder being read again.
+// stay current without the folder being read again. An entry another
+// program makes within the same tick of the file system's clock is not told
+// apart; the exclusive create still refuses its exact name, and an entry of
+// another case is never written over.
 void NoteMadeEntry(HeldFolder& held, const std::string& hostName) {
   if (!held.listed) return;
   std::string dosName, key;
