@@ -179,16 +179,23 @@ void RefuseClimbAboveRoot(const DosPath& path) {
 
 }  // namespace
 
-int CheckHostName(const DosPath& path) {
+int CheckHostName(const DosPath& path, NameFault* fault) {
   std::string root, current;
   if (Host().DriveFolders(path.drive, root, current) != 0) return kNoSuchDrive;
+  NameFault why = path.fault;
+  if (path.error == 0) {
+    // "\\SERVER\SHARE\NOTES.TXT" is another machine's file, never the folder
+    // SERVER on the current drive.
+    if (path.fromServer && platform::HostHasServerNames()) why = NameFault::kServerName;
+    for (const std::string& component : path.components)
+      if (why == NameFault::kNone && Host().ReservedName(component)) why = NameFault::kDeviceName;
+    std::string start;
+    if (why == NameFault::kNone && StartDirectory(path, start) == kBadFileName)
+      why = NameFault::kAboveRoot;
+  }
+  if (fault != nullptr) *fault = why;
   if (path.error != 0) return path.error;
-  // "\\SERVER\SHARE\NOTES.TXT" is another machine's file, never the folder
-  // SERVER on the current drive.
-  if (path.fromServer && platform::HostHasServerNames()) return kBadFileName;
-  for (const std::string& component : path.components)
-    if (Host().ReservedName(component)) return kBadFileName;
-  return 0;
+  return why == NameFault::kNone ? 0 : kBadFileName;
 }
 
 int FindHostFile(const DosPath& path, HostFile& file) {

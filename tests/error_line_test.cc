@@ -69,7 +69,8 @@ TEST_F(ErrorLineTest, StandardErrorTellsWhatTheHostSaid) {
          common::CloseFiles({2});
        },
        "61 occurred in module SEGMIT   at address 0018:0002",
-       "segmit: cannot write O.TXT: No space left on device (error 61 at 0018:0002)"},
+       "segmit: cannot write O.TXT: No space left on device (error 61 at 0018:0002); O.TXT is "
+       "incomplete"},
   };
   for (const Case& c : cases) {
     FaultyHostFiles host;

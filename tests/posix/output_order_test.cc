@@ -62,7 +62,8 @@ const char kSegmitReport[] =
     "Current line -       of LONG.TXT, with 2 total\r\n"
     "Output file  -\r\n"
     "Error 05 occurred in module SEGMIT   at address 0011:0001\r\n"
-    "segmit: error 05 (line over 32,767 bytes) at 0011:0001\n";
+    "segmit: error 05 (line over 32,767 bytes) at 0011:0001; LONG.002 is incomplete, LONG.001 is "
+    "whole\n";
 
 // Both streams in one log, as `> log 2>&1` and `2>&1 | cat` make it: what
 // was printed, then the report, then its line on standard error.
@@ -173,7 +174,8 @@ TEST(OutputOrderTest, FailedWriteIsFoundBeforeTheWork) {
       {LOWFOLD_PATH,
        "exec \"$0\" notes.doc > /dev/full",
        {"NOTES.DOC", "NOTES.TXT"},
-       "lowfold: cannot write standard output: No space left on device (error 61 at 0001:0000)\n"},
+       "lowfold: cannot write standard output: No space left on device (error 61 at 0001:0000); "
+       "NOTES.TXT is incomplete\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
