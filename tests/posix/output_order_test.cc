@@ -159,7 +159,8 @@ TEST(OutputOrderTest, TextReachesAFileBeforeTheCount) {
 }
 
 // A standard output that takes nothing fails at the first write, before
-// the work: no part is made, and lowfold's output stays empty.
+// the work: no part is made, and lowfold's output stays empty, named on
+// standard error as left incomplete.
 TEST(OutputOrderTest, FailedWriteIsFoundBeforeTheWork) {
   struct Case {
     const char* program;
@@ -176,6 +177,13 @@ TEST(OutputOrderTest, FailedWriteIsFoundBeforeTheWork) {
        {"NOTES.DOC", "NOTES.TXT"},
        "lowfold: cannot write standard output: No space left on device (error 61 at 0001:0000); "
        "NOTES.TXT is incomplete\n"},
+      // A pipe whose reader has gone, as after "| head -1": the reader end
+      // is closed before the run, so the first write fails.
+      {LOWFOLD_PATH,
+       "mkfifo p && exec 4<>p 5>p 4<&- && rm p && exec \"$0\" notes.doc >&5 5>&-",
+       {"NOTES.DOC", "NOTES.TXT"},
+       "lowfold: cannot write standard output: Broken pipe (error 25 at 0001:0000); NOTES.TXT is "
+       "incomplete\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
