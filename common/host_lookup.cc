@@ -177,24 +177,26 @@ void RefuseClimbAboveRoot(const DosPath& path) {
   if (StartDirectory(path, directory) != 0) FatalError(kBadFileName, FailedOp::kExists);
 }
 
+// The rule the name breaks on this host; kNone when it breaks none.
+NameFault HostNameFault(const DosPath& path) {
+  if (path.error != 0) return path.fault;
+  // "\\SERVER\SHARE\NOTES.TXT" is another machine's file, never the folder
+  // SERVER on the current drive.
+  if (path.fromServer && platform::HostHasServerNames()) return NameFault::kServerName;
+  for (const std::string& component : path.components)
+    if (Host().ReservedName(component)) return NameFault::kDeviceName;
+  std::string start;
+  if (StartDirectory(path, start) == kBadFileName) return NameFault::kAboveRoot;
+  return NameFault::kNone;
+}
+
 }  // namespace
 
 int CheckHostName(const DosPath& path, NameFault* fault) {
   std::string root, current;
   if (Host().DriveFolders(path.drive, root, current) != 0) return kNoSuchDrive;
-  NameFault why = path.fault;
-  if (path.error == 0) {
-    // "\\SERVER\SHARE\NOTES.TXT" is another machine's file, never the folder
-    // SERVER on the current drive.
-    if (path.fromServer && platform::HostHasServerNames()) why = NameFault::kServerName;
-    for (const std::string& component : path.components)
-      if (why == NameFault::kNone && Host().ReservedName(component)) why = NameFault::kDeviceName;
-    std::string start;
-    if (why == NameFault::kNone && StartDirectory(path, start) == kBadFileName)
-      why = NameFault::kAboveRoot;
-  }
+  const NameFault why = HostNameFault(path);
   if (fault != nullptr) *fault = why;
-  if (path.error != 0) return path.error;
   return why == NameFault::kNone ? 0 : kBadFileName;
 }
 
