@@ -27,7 +27,11 @@ const char* Doing(FailedOp op) {
 }  // namespace
 
 void FailChannel(int channel, int number, FailedOp op) {
-  if (const Channel* file = OpenChannel(channel)) NoteFailedFile(Doing(op), file->name);
+  if (const Channel* file = OpenChannel(channel)) {
+    NoteFailedFile(Doing(op), file->name);
+    // Closed here, so the report no longer finds it among the open files.
+    if (IsOutputMode(file->mode)) NoteIncompleteFile(file->name);
+  }
   ReleaseChannel(channel);
   FatalError(number, op, static_cast<uint16_t>(channel));
 }

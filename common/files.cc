@@ -115,6 +115,18 @@ int FindFile(const DosPath& path, FileMode mode, HostFile& file) {
   return number;
 }
 
+// A name the rules refuse ends in the fatal report, whose line tells the
+// name as it was given and the rule it breaks.
+[[noreturn]] void RefuseName(std::string_view name, const DosPath& path, NameFault fault,
+                             int number, FailedOp op, uint16_t where) {
+  if (number == kBadFileName && fault != NameFault::kNone) {
+    char shown = 0;
+    const char* words = NameFaultWords(fault, path.faultCharacter, shown);
+    NoteBadName(name, words, shown);
+  }
+  FatalError(number, op, where);
+}
+
 // The name as the exists test and the collision checks see it; false when
 // it stands for no file. A blank ends a DOS name, so a name holding one is
 // no file at all ("MENU.DOC EXTRA" is not MENU.DOC). A name the rules refuse
@@ -122,7 +134,9 @@ int FindFile(const DosPath& path, FileMode mode, HostFile& file) {
 bool NormaliseForSearch(std::string_view name, DosPath& path) {
   if (name.find(' ') != std::string_view::npos) return false;
   path = NormaliseName(name);
-  if (int number = CheckHostName(path)) FatalError(number, FailedOp::kExists);
+  NameFault fault = NameFault::kNone;
+  if (int number = CheckHostName(path, &fault))
+    RefuseName(name, path, fault, number, FailedOp::kExists, 0);
   return true;
 }
 
@@ -130,7 +144,13 @@ void CloseChannel(int channel) {
   Channel* file = OpenChannel(channel);
   if (file == nullptr) return;
   NoteFailedFile("write", file->name);  // closing writes out what is left
-  if (int number = ReleaseChannel(channel)) FatalError(number, FailedOp::kClose, Where(channel));
+  const bool output = IsOutputMode(file->mode);
+  const std::string name = file->name;
+  if (int number = ReleaseChannel(channel)) {
+    if (output) NoteIncompleteFile(name);
+    FatalError(number, FailedOp::kClose, Where(channel));
+  }
+  if (output) NoteWholeFile(name);
 }
 
 }  // namespace
@@ -143,8 +163,10 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   if (channel < 1 || channel > kLastChannel || name.empty())
     FatalError(kBadChannel, op, Where(channel));
   DosPath path = NormaliseName(name);
-  if (int number = CheckHostName(path)) FatalError(number, op, Where(channel));
-  if (path.wildcard) FatalError(kBadFileName, op, Where(channel));
+  NameFault fault = NameFault::kNone;
+  if (int number = CheckHostName(path, &fault))
+    RefuseName(name, path, fault, number, op, Where(channel));
+  if (path.wildcard) RefuseName(name, path, NameFault::kWildcard, kBadFileName, op, Where(channel));
   if (OpenChannel(channel) != nullptr) FatalError(kFileAlreadyOpen, op, Where(channel));
   HostFile file;
   if (int number = FindFile(path, mode, file)) FatalError(number, op, Where(channel));

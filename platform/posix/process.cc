@@ -61,7 +61,10 @@ int WriteOutput(std::string_view bytes, bool) {
 }
 
 void WriteError(std::string_view bytes) {
-  WriteFully(2, bytes);
+  // The names in it are code page 437; the terminal or log reads UTF-8. In
+  // one write, so that runs side by side do not mix their lines.
+  char text[4096];
+  WriteFully(2, std::string_view(text, PutUtf8FromCp437(bytes, text, sizeof text)));
 }
 
 void WriteLastBytes(std::string_view lastBytes, bool) {

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/code_page.h"
 #include "platform/host_process.h"
 #include "platform/terminal.h"
 #include "platform/windows/command_tail.h"
 #include "platform/windows/host_errors.h"
+#include "platform/windows/wide_text.h"
 
 namespace platform::host {
 namespace {
@@ -83,7 +85,23 @@ int WriteOutput(std::string_view bytes, bool redirected) {
 }
 
 void WriteError(std::string_view bytes) {
-  WriteFully(STD_ERROR_HANDLE, bytes);
+  // The names in it are code page 437: a console shows them as its own
+  // characters, a file or pipe gets UTF-8. On the stack, as the fatal
+  // report may have no memory left.
+  if (IsConsole(STD_ERROR_HANDLE)) {
+    wchar_t text[2048];
+    DWORD length = 0;
+    for (char c : bytes) {
+      const auto byte = static_cast<uint8_t>(c);
+      if (length < sizeof text / sizeof text[0])
+        text[length++] = byte < 0x80 ? static_cast<wchar_t>(byte) : ScreenGlyph(byte);
+    }
+    DWORD written = 0;
+    WriteConsoleW(GetStdHandle(STD_ERROR_HANDLE), text, length, &written, nullptr);
+    return;
+  }
+  char text[4096];
+  WriteFully(STD_ERROR_HANDLE, std::string_view(text, PutUtf8FromCp437(bytes, text, sizeof text)));
 }
 
 void WriteLastBytes(std::string_view lastBytes, bool redirected) {

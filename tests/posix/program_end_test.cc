@@ -35,7 +35,9 @@ TEST(ProgramEndProcessTest, StandardErrorNamesTheFileAndTheHostsWords) {
       dir.path());
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 61 occurred in module SEGMIT   at address "));
-  EXPECT_EQ(run.errors, "segmit: cannot write NOTES.001: File too large (error 61 at 0018:0002)\n");
+  EXPECT_EQ(run.errors,
+            "segmit: cannot write NOTES.001: File too large (error 61 at 0018:0002); "
+            "NOTES.001 is incomplete\n");
 }
 
 }  // namespace

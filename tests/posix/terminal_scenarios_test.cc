@@ -219,7 +219,8 @@ const Scenario kScenarios[] = {
      // a blank one, stays. Standard error's line follows the run's rows.
      {"before", "", "", "Working - Please stand by . . .", "",
       "Error 05 occurred in module LOWFOLD  at address 0011:0001",
-      "lowfold: error 05 (line over 32,767 bytes) at 0011:0001", "status 255"},
+      "lowfold: error 05 (line over 32,767 bytes) at 0011:0001; LONG.TXT is incomplete",
+      "status 255"},
      8,
      0},
     {"DumbOrNoTerminalType",
