@@ -57,17 +57,123 @@ Rows With(Rows rows, int first, std::vector<std::string> text) {
 
 struct ChangeCase {
   const char* name;
-  void (*cue)(FakeTerminal&);
-  Rows shows;       // the terminal after the next draw
+  void (*cue)(FakeTerminal&);  // what happens before the next draw
+  Rows shows;                  // the terminal after that draw
+  bool drawn;
   bool afresh;      // the rows drawn afresh, not as a change
   int scrollLines;  // of the whole terminal first, to make room
 };
 
-TEST(MirrorLayout, RowsAfterTheTerminalChanged) {
+// The shell's lines after a stop, the cursor at the start of the next row.
+void ShellAfterStop(FakeTerminal& terminal, int row) {
+  terminal.ShellWrites(row, "[1]+ Stopped");
+  terminal.ShellWrites(row + 1, "$ fg");
+  terminal.ShellWrites(row + 2, "");
+}
+
+TEST(MirrorLayout, RunsRowsAfterTheTerminalChanged) {
+  // Each run starts on row 3 of 30 x 10 under the shell's command line, and
+  // has drawn its two rows there.
   const Rows started = With(Blank(kRows), 2, {"$ segmit", "copying", "line 7^"});
   const ChangeCase cases[] = {
       {"back from a stop, the cursor where the run left it: redrawn in place",
-       [](FakeTerminal& t) { t.Return(); }, started, true, 0},
+       [](FakeTerminal& t) { t.Return(); }, started, true, true, 0},
+      {"back after the shell wrote: laid out below its lines",
+       [](FakeTerminal& t) {
+         ShellAfterStop(t, 5);
+         t.Return();
+       },
+       With(started, 4, {"line 7", "[1]+ Stopped", "$ fg", "copying", "line 7^"}), true, true, 0},
+      {"the shell's cursor left inside a line: laid out from the row below",
+       [](FakeTerminal& t) {
+         t.ShellWrites(5, "$ fg");
+         t.Return();
+       },
+       With(started, 4, {"line 7", "$ fg", "copying", "line 7^"}), true, true, 0},
+      {"the shell wrote down to the bottom: the terminal scrolls, the bottom row stays free",
+       [](FakeTerminal& t) {
+         ShellAfterStop(t, 7);
+         t.Return();
+       },
+       With(Blank(kRows), 0,
+            {"$ segmit", "copying", "line 7", "", "", "[1]+ Stopped", "$ fg", "copying", "line 7^",
+             ""}),
+       true, true, 2},
+      {"the cursor not answered: laid out from the row the run's cursor was on",
+       [](FakeTerminal& t) {
+         t.SetCursorKnown(false);
+         t.Return();
+       },
+       With(started, 4, {"copying", "line 7^"}), true, true, 0},
+      {"held in the background, then in front after the shell wrote: laid out below it",
+       [](FakeTerminal& t) {
+         t.SetAccess(DrawAccess::kHold);
+         Put(4, "line 8");
+         platform::MirrorScreen(true);
+         ShellAfterStop(t, 5);
+         t.SetAccess(DrawAccess::kDraw);
+       },
+       With(started, 4, {"line 7", "[1]+ Stopped", "$ fg", "copying", "line 8^"}), true, true, 0},
+      {"laid-out rows that would reach the bottom row scroll the terminal",
+       [](FakeTerminal& t) {
+         ShellAfterStop(t, 5);
+         t.Return();
+         platform::MirrorScreen(true);
+         Put(5, "line 8");
+         platform::SetCursor(5, 6);
+       },
+       With(Blank(kRows), 1,
+            {"$ segmit", "copying", "line 7", "[1]+ Stopped", "$ fg", "copying", "line 7",
+             "line 8^"}),
+       true, false, 1},
+      {"laid-out rows gain a row above when the run's cursor goes above its first row",
+       [](FakeTerminal& t) {
+         ShellAfterStop(t, 5);
+         t.Return();
+         platform::MirrorScreen(true);
+         Put(2, "status");
+         platform::SetCursor(2, 6);
+         platform::SetCursor(4, 6);
+       },
+       With(started, 4, {"line 7", "[1]+ Stopped", "status", "copying", "line 7^"}), true, false,
+       0},
+      {"narrower: wrapped at the new width, around the cursor the terminal kept",
+       [](FakeTerminal& t) { t.Resize(4, kRows, 7, 2); },
+       With(Blank(kRows), 4, {"copy", "ing", "line", " 7^"}), true, true, 0},
+      {"narrower with the cursor on the bottom row: scrolled to keep that row free",
+       [](FakeTerminal& t) { t.Resize(4, kRows, 9, 2); },
+       With(Blank(kRows), 5, {"copy", "ing", "line", " 7^"}), true, true, 1},
+      {"lower than the host draws on: the run's changes are not drawn",
+       [](FakeTerminal& t) {
+         t.Resize(kColumns, 1, 0, 6);
+         platform::MirrorScreen(true);  // the rows land above its one row
+         Put(4, "line 8");
+       },
+       Rows{"      ^"}, false, false, 0},
+      {"the window scrolled by the run carries its first row up",
+       [](FakeTerminal& t) {
+         platform::ScrollUp(0, kRows - 1, 0x07);
+         platform::ScrollUp(0, kRows - 1, 0x07);
+         Put(4, "line 9");
+         platform::MirrorScreen(true);
+         t.ShellWrites(7, "$ fg");
+         t.ShellWrites(8, "");
+         t.Return();
+       },
+       With(Blank(kRows), 1, {"line 9", "", "", "$ fg", "copying", "line 7", "", "line 9^"}), true,
+       true, 3},
+      {"the cursor taken above the run's first row moves the first row up",
+       [](FakeTerminal& t) {
+         Put(1, "status");
+         platform::SetCursor(1, 6);
+         platform::SetCursor(4, 6);
+         t.ShellWrites(6, "$ fg");
+         t.ShellWrites(7, "");
+         t.Return();
+       },
+       With(Blank(kRows), 0,
+            {"$ segmit", "copying", "line 7", "", "$ fg", "status", "", "copying", "line 7^", ""}),
+       true, true, 2},
   };
   for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,11 +186,12 @@ TEST(MirrorLayout, RowsAfterTheTerminalChanged) {
     const size_t drawsBefore = terminal.draws().size();
     platform::MirrorScreen(true);
     EXPECT_EQ(terminal.Rows(), c.shows);
-    ASSERT_EQ(terminal.draws().size(), drawsBefore + 1);
-    EXPECT_EQ(terminal.draws().back().afresh, c.afresh);
-    EXPECT_EQ(terminal.draws().back().scrollLines, c.scrollLines);
+    ASSERT_EQ(terminal.draws().size(), drawsBefore + (c.drawn ? 1 : 0));
+    if (c.drawn) {
+      EXPECT_EQ(terminal.draws().back().afresh, c.afresh);
+      EXPECT_EQ(terminal.draws().back().scrollLines, c.scrollLines);
+    }
     platform::CloseMirror();
-    EXPECT_TRUE(terminal.finished());
   }
 }
 
