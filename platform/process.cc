@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/host_process.h"
+#include "platform/mirror.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
@@ -45,7 +46,9 @@ void StartPlatform(int argc, char** argv) {
   s.stdoutRedirected = !host::StdoutIsConsole();
   s.stdinRedirected = !host::StdinIsConsole();
   int columns = 80, rows = 25, row = 24, column = 0;
-  if (!s.stdoutRedirected) OpenTerminal(columns, rows, row, column);
+  bool drawable = false;
+  HostTerminal* terminal = s.stdoutRedirected ? nullptr : OpenTerminal(drawable);
+  if (terminal != nullptr) OpenMirror(*terminal, drawable, columns, rows, row, column);
   ResetScreen(columns, rows, row, column, ProfileFor(Adapter::kVga));
 }
 
