@@ -5,9 +5,10 @@
 if(NOT GROFF)
   message(FATAL_ERROR "groff is needed to set the manual pages as plain text (Debian package groff-base)")
 endif()
-# Plain text: no overstrike for bold or underline, no colour sequences.
+# Plain text: no overstrike for bold or underline, no colour sequences, and
+# no word broken by hyphenation, so that what is copied from it is whole.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
-    ${GROFF} -man -Tutf8 -P-cbou -rwindows=1 ${PAGE}
+    ${GROFF} -man -Tutf8 -P-cbou -rHY=0 -rwindows=1 ${PAGE}
   OUTPUT_VARIABLE text RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "groff failed on ${PAGE}")
