@@ -195,11 +195,14 @@ HostTerminal* OpenTerminal(bool& drawable) {
   // Newlines must scroll the window, whatever mode the user left.
   console.haveMode = GetConsoleMode(out, &console.savedMode) != 0;
   if (console.haveMode) SetConsoleMode(out, console.savedMode | ENABLE_PROCESSED_OUTPUT);
-  // Keys typed during the run must not echo into the drawn rows, and Ctrl-C
-  // is a key, not an event, as the POSIX host's run mode has it.
+  // Keys typed during the run must not echo into the drawn rows. Ctrl-C
+  // stays processed: the system hands it to the control handler, which
+  // ignores it, instead of queueing it as a 03h the shell would read first
+  // after the run.
   console.in = GetStdHandle(STD_INPUT_HANDLE);
   console.haveInputMode = GetConsoleMode(console.in, &console.savedInputMode) != 0;
-  if (console.haveInputMode) SetConsoleMode(console.in, ENABLE_WINDOW_INPUT);
+  if (console.haveInputMode)
+    SetConsoleMode(console.in, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT);
   drawable = true;
   return &consoleTerminal;
 }
