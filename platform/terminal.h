@@ -21,7 +21,7 @@ enum class TerminalKind {
 constexpr int kLeastLiveColumns = 24;
 constexpr int kLeastLiveRows = 5;
 
-// Ignores SIGINT, SIGQUIT and SIGPIPE, and handles the signals that stop,
+// Ignores SIGINT, SIGQUIT, SIGPIPE and SIGXFSZ, and handles the signals that stop,
 // continue, resize or end the run; a signal the caller ignored stays ignored.
 void InstallSignalHandlers();
 
