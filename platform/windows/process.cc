@@ -56,6 +56,11 @@ int WriteToConsole(std::string_view utf8) {
 
 }  // namespace
 
+void TakeClosedStreams() {
+  // A missing standard handle is no number a file could take: writes to it
+  // fail, and nothing else is touched.
+}
+
 std::string CommandTail(int, char**, char32_t& lacking) {
   // The command line as typed, not the C runtime's argv: the tail is what
   // DOS handed over.
@@ -68,6 +73,14 @@ bool StdoutIsConsole() {
 
 bool StdinIsConsole() {
   return IsConsole(STD_INPUT_HANDLE);
+}
+
+bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return false;
+  device = info.dwVolumeSerialNumber;
+  inode = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  return true;
 }
 
 std::string_view LineEnd() {
