@@ -221,7 +221,7 @@ void RefuseInputAsOutput(std::string_view name, int channel) {
     return;
   if (status.device != device || status.inode != inode) return;
   platform::DiscardStdout();
-  NoteFailedFile("read", UpperCased(name));
+  NoteFailedFile("open", UpperCased(name));
   NoteCauseWords("standard output goes into it", kFileAlreadyOpen);
   FatalError(kFileAlreadyOpen, FailedOp::kOpen, Where(channel));
 }

@@ -48,8 +48,7 @@ TEST_F(InputOpenTest, AnInputChangedBetweenTheCountAndTheCopyIsError62AndNoPartI
     std::function<void()> change;
     bool refused;
   } cases[] = {
-      {"cut to half", [&] { std::filesystem::resize_file(HostPath(path), text.size() / 2); },
-       true},
+      {"cut to half", [&] { std::filesystem::resize_file(HostPath(path), text.size() / 2); }, true},
       {"truncated", [&] { std::filesystem::resize_file(HostPath(path), 0); }, true},
       {"replaced by rename, as long",
        [&] {
