@@ -76,8 +76,11 @@ bool StdinIsConsole() {
 }
 
 bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
+  // Only a file on a disk can be an input too.
+  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return false;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info))
+    return false;
   device = info.dwVolumeSerialNumber;
   inode = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
   return true;
