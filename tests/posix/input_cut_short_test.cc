@@ -105,17 +105,15 @@ TEST_F(CutShortTest, SegmitCopiesAnInputThatGrowsAsPlannedAndTheRestIntoTheLastP
 // is refused before a byte is read, as the gone file it stands for (53).
 TEST_F(CutShortTest, AnythingButAFilePutInTheInputsPlaceBeforeAnOpenIsError53) {
   struct Case {
-    const char* program;
-    const char* module;
+    const Program& program;
     int nthOpen;  // segmit opens its input for the count, then for the copy
     bool fifo;    // else a link to /dev/zero
   } cases[] = {
-      {"segmit", "SEGMIT  ", 1, true},   {"segmit", "SEGMIT  ", 2, true},
-      {"segmit", "SEGMIT  ", 2, false},  {"lowfold", "LOWFOLD ", 1, true},
-      {"lowfold", "LOWFOLD ", 1, false},
+      {kSegmit, 1, true},  {kSegmit, 2, true},   {kSegmit, 2, false},
+      {kLowfold, 1, true}, {kLowfold, 1, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.program) + (c.fifo ? " FIFO" : " /dev/zero") + " at open " +
+    SCOPED_TRACE(std::string(c.program.name) + (c.fifo ? " FIFO" : " /dev/zero") + " at open " +
                  std::to_string(c.nthOpen));
     dir_.Write("in.doc", SevenByteLines(30));
     const std::string path = dir_.Join("in.doc");
@@ -127,13 +125,13 @@ TEST_F(CutShortTest, AnythingButAFilePutInTheInputsPlaceBeforeAnOpenIsError53) {
           ASSERT_EQ(c.fifo ? mkfifo(path.c_str(), 0600) : symlink("/dev/zero", path.c_str()), 0);
         },
         c.nthOpen);
-    common::SetModuleName(c.module);
-    const bool segmit = c.program[0] == 's';
+    common::SetModuleName(c.program.module);
+    const bool segmit = &c.program == &kSegmit;
     out_.clear();
     EXPECT_EQ(segmit ? RunWithTail({"segmit", "in.doc", "3"}, [] { splitter::RunSegmit(); })
                      : RunWithTail({"lowfold", "in.doc"}, [] { converter::RunLowfold(); }),
               255);
-    EXPECT_TRUE(EndsWithReport(out_, ReportStart(segmit ? kSegmit : kLowfold, 53))) << out_;
+    EXPECT_TRUE(EndsWithReport(out_, ReportStart(c.program, 53))) << out_;
     EXPECT_NE(out_.find("at address 0010:0001\r\n"), std::string::npos) << out_;
     EXPECT_EQ(dir_.List(), std::vector<std::string>{"in.doc"});
     std::remove(path.c_str());
