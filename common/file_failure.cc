@@ -14,6 +14,8 @@ namespace {
 
 const char* Doing(FailedOp op) {
   switch (op) {
+    case FailedOp::kOpen:
+      return "open";
     case FailedOp::kWriteLine:
     case FailedOp::kClose:
       return "write";

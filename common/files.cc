@@ -14,6 +14,7 @@
 #include "common/line_io.h"
 #include "common/text.h"
 #include "platform/host_files.h"
+#include "platform/process.h"
 
 namespace common {
 
@@ -200,6 +201,51 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   if (IsOutputMode(mode)) record->buffer = NewBuffer(kBufferSize);
   if (mode == FileMode::kLineInput) record->buffer = NewBuffer(kReadAheadSize);
   AttachChannel(channel, std::move(record));
+}
+
+FileIdentity IdentityOf(int channel) {
+  const Channel& file = UseChannel(channel, FailedOp::kOpen);
+  return {file.device, file.inode, file.length};
+}
+
+void RequireOrdinaryFile(int channel) {
+  const Channel& file = UseChannel(channel, FailedOp::kOpen);
+  if (file.regular) return;
+  // The exists test takes only ordinary files: what holds the name now is
+  // not the file it found.
+  NoteCauseWords("no ordinary file any more", kFileNotFound);
+  FailChannel(channel, kFileNotFound, FailedOp::kOpen);
+}
+
+void RequireSameFile(int channel, const FileIdentity& counted) {
+  RequireOrdinaryFile(channel);
+  const Channel& file = UseChannel(channel, FailedOp::kOpen);
+  const char* change = nullptr;
+  if (file.device != counted.device || file.inode != counted.inode) {
+    change = "another file took its name after the count";
+  } else if (file.length < counted.length) {
+    change = "cut short after the count";
+  }
+  if (change == nullptr) return;
+  NoteCauseWords(change, kReadPastEnd);
+  FailChannel(channel, kReadPastEnd, FailedOp::kOpen);
+}
+
+void RefuseInputAsOutput(std::string_view name, int channel) {
+  uint64_t device = 0, inode = 0;
+  if (!platform::StdoutIdentity(device, inode)) return;
+  DosPath path = NormaliseName(name);
+  HostFile file;
+  HostStatus status;
+  // A name the open refuses is left to it.
+  if (CheckHostName(path) != 0 || path.wildcard || FindHostFile(path, file) != 0 ||
+      Host().Status(file.path, status) != 0)
+    return;
+  if (status.device != device || status.inode != inode) return;
+  platform::DiscardStdout();
+  NoteFailedFile("open", UpperCased(name));
+  NoteCauseWords("standard output goes into it", kFileAlreadyOpen);
+  FatalError(kFileAlreadyOpen, FailedOp::kOpen, Where(channel));
 }
 
 bool AtEnd(int channel) {

@@ -118,12 +118,14 @@ void RunLowfold() {
     common::PrintLine();
     common::EndRefusedRun();
   }
+  common::RefuseInputAsOutput(typedName, kInChannel);
   const std::string outName = MakeOutName(inName);
   if (common::FileNameTaken(outName)) {
     PrintAlreadyExists(outName);
     common::EndRefusedRun();
   }
   common::OpenFile(typedName, kInChannel, common::FileMode::kLineInput);
+  common::RequireOrdinaryFile(kInChannel);
   common::OpenFile(outName, kOutChannel, common::FileMode::kNewOutput);
   common::PrintLine();
   common::PrintLine("Working - Please stand by . . .");

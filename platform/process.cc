@@ -24,6 +24,7 @@ struct ProcessState {
   std::string* capture = nullptr;
   std::string* stderrCapture = nullptr;
   std::string pending;  // standard output not yet written
+  bool stdoutDiscarded = false;
   ExitHook exitHook = nullptr;
 };
 
@@ -40,6 +41,7 @@ ProcessState& State() {
 }  // namespace
 
 void StartPlatform(int argc, char** argv) {
+  host::TakeClosedStreams();
   InstallSignalHandlers();
   ProcessState& s = State();
   s.rawTail = host::CommandTail(argc, argv, s.tailLacking);
@@ -67,6 +69,14 @@ bool StdinRedirected() {
   return State().stdinRedirected;
 }
 
+bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
+  return State().capture == nullptr && host::StdoutIdentity(device, inode);
+}
+
+void DiscardStdout() {
+  State().stdoutDiscarded = true;
+}
+
 std::string_view HostLineEnd() {
   return host::LineEnd();
 }
@@ -92,7 +102,7 @@ int WriteStdout(std::string_view bytes) {
 
 int FlushStdout() {
   ProcessState& s = State();
-  int error = host::WriteOutput(s.pending, s.stdoutRedirected);
+  int error = s.stdoutDiscarded ? 0 : host::WriteOutput(s.pending, s.stdoutRedirected);
   s.pending.clear();
   return error;
 }
@@ -131,7 +141,7 @@ void ExitAtOnce(std::string_view lastBytes, int code, std::string_view lastWords
   ProcessState& s = State();
   if (s.capture != nullptr) {
     s.capture->append(lastBytes);
-  } else {
+  } else if (!s.stdoutDiscarded) {
     host::WriteLastBytes(lastBytes, s.stdoutRedirected);
   }
   if (s.exitHook != nullptr) {
@@ -153,6 +163,7 @@ void UseTestConsole(bool stdoutRedirected, bool stdinRedirected, std::string* ca
   s.stdinRedirected = stdinRedirected;
   s.capture = capture;
   s.pending.clear();
+  s.stdoutDiscarded = false;
 }
 
 }  // namespace platform

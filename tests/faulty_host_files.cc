@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/testing.h"
 #include "tests/run_program.h"
@@ -30,6 +31,10 @@ void FaultyHostFiles::RemoveFile(const std::string& path, HostCall before, int n
   faults_.push_back({before, nth, Kind::kRemove, 0, 0, path, 0, {}});
 }
 
+void FaultyHostFiles::ChangeBefore(HostCall before, std::function<void()> change, int nth) {
+  changes_.push_back({before, nth, std::move(change)});
+}
+
 void FaultyHostFiles::AddDrive(char letter, const std::string& root, const std::string& current) {
   drives_.push_back({letter, root, current});
 }
@@ -45,6 +50,15 @@ int FaultyHostFiles::CountOf(HostCall what) const {
 
 bool FaultyHostFiles::Strikes(const Call& call, Fault& fault) {
   calls_.push_back(call);
+  for (auto it = changes_.begin(); it != changes_.end();) {
+    if (it->before == call.what && --it->callsLeft <= 0) {
+      std::function<void()> change = std::move(it->change);
+      it = changes_.erase(it);
+      change();
+    } else {
+      ++it;
+    }
+  }
   bool struck = false;
   for (auto it = faults_.begin(); it != faults_.end();) {
     const bool change =

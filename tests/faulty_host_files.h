@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ class FaultyHostFiles final : public platform::HostFiles {
   void GrowFile(const std::string& path, const std::string& bytes, HostCall before, int nth = 1);
   // The same, but the other program removes the file, as log rotation does.
   void RemoveFile(const std::string& path, HostCall before, int nth = 1);
+  // The same, but the other program does `change` (puts another file, a
+  // FIFO or a link in the file's place).
+  void ChangeBefore(HostCall before, std::function<void()> change, int nth = 1);
 
   // Drive `letter` is there too, with these host folders, as on a host of
   // many drives.
@@ -93,6 +97,12 @@ class FaultyHostFiles final : public platform::HostFiles {
 
   std::vector<Call> calls_;
   std::vector<Fault> faults_;
+  struct Change {
+    HostCall before;
+    int callsLeft;
+    std::function<void()> change;
+  };
+  std::vector<Change> changes_;
   std::vector<Drive> drives_;
   std::vector<std::string> reserved_;
 };

@@ -58,6 +58,11 @@ int WriteToConsole(std::string_view utf8) {
 
 }  // namespace
 
+void TakeClosedStreams() {
+  // A missing standard handle is no number a file could take: writes to it
+  // fail, and nothing else is touched.
+}
+
 std::string CommandTail(int, char**, char32_t& lacking) {
   // The command line as typed, not the C runtime's argv: the tail is what
   // DOS handed over.
@@ -70,6 +75,17 @@ bool StdoutIsConsole() {
 
 bool StdinIsConsole() {
   return IsConsole(STD_INPUT_HANDLE);
+}
+
+bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
+  // Only a file on a disk can be an input too.
+  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info))
+    return false;
+  device = info.dwVolumeSerialNumber;
+  inode = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  return true;
 }
 
 std::string_view LineEnd() {
