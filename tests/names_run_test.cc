@@ -222,8 +222,9 @@ TEST(NamesRunTest, BadNamesEndInError64AndCreateNothing) {
       // and the words say why quoting does not help.
       {"a\"b", "a DOS name cannot hold a blank or a double quote"},
       {"\"my", "a DOS name cannot hold a blank or a double quote"},
-      // A control byte never reaches the terminal as itself.
-      {"notes.txt\tx", cannotHold + "^I"},
+      // A control byte never reaches the terminal as itself. (Not a tab: on
+      // POSIX an argument that holds one reaches the tail in quotes.)
+      {"notes.txt\x01x", cannotHold + "^A"},
       {"caf" + kCafe.substr(3) + "+old.txt", cannotHold + "+"},
       {"a.b.c", "a second dot"},
       {"c.v2.doc", "a second dot"},
@@ -241,7 +242,7 @@ TEST(NamesRunTest, BadNamesEndInError64AndCreateNothing) {
       const std::string& name = c.name;
       ScratchDir dir;
       dir.Write("notes.txt", NumberedLines(3));
-      bool holdable = name.find_first_of("\\\t") == std::string::npos && name[0] != '.';
+      bool holdable = name.find_first_of("\\\x01") == std::string::npos && name[0] != '.';
 #ifdef _WIN32
       // Windows holds no file of these characters.
       holdable = holdable && name.find_first_of("<>:\"|") == std::string::npos;
