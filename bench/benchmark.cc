@@ -29,7 +29,7 @@ int RunBenchmark(const std::string& folder, bool quick) {
     int rounds = jobs[i].input->nominal <= 10'000'000 ? sizes.smallRounds : sizes.rounds;
     rows.push_back(RunJob(jobs[i], rounds, folder + "/job" + std::to_string(i)));
   }
-  PrintTable(rows, sizes);
+  PrintTable(rows, sizes, quick);
   int result = StopRequested() ? 1 : 0;
   if (!StopRequested() && !PrintCutChecks(inputs.text.back(), inputs.fold.back(), table, folder))
     result = 1;

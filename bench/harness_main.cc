@@ -12,8 +12,10 @@
 //   --dir     an empty folder for the generated files (default: a new one
 //             under $TMPDIR or /tmp); whatever is made in it is removed.
 //
-// Exit code 0 even when a bar is missed (this is a measurement); 1 when an
-// output differs from the peer's, a program fails or the run is stopped.
+// A bar is the goal ratio of a job; a row over it says MISSED. Exit code 0
+// even when a bar is missed (this is a measurement, and at --quick sizes
+// start-up and noise may miss a bar the full sizes meet); 1 when an output
+// differs from the peer's, a program fails or the run is stopped.
 #include <cstdio>
 #include <exception>
 #include <string>

@@ -1,5 +1,5 @@
 # The Linux build's install and its Debian package: the programs, their
-# manual pages and bash completions; the package adds Debian's copyright
+# manual pages and completions for bash, zsh and fish; the package adds Debian's copyright
 # file and changelog.
 include(GNUInstallDirs)
 install(TARGETS segmit lowfold RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -26,6 +26,11 @@ install(FILES ${MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Loaded on demand by bash-completion, under the command's own name.
 install(FILES completions/segmit completions/lowfold
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# Where Debian's zsh and fish look for the completions of packages.
+install(FILES completions/_segmit completions/_lowfold
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES completions/segmit.fish completions/lowfold.fish
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 # Debian's own files go into the package only, not into a plain install:
 # a component left out of it, which the package installs as well.

@@ -25,21 +25,60 @@ char moduleName[9] = "        ";
 bool reporting = false;  // a failure while the report runs must not report again
 void* reserve = nullptr;
 
+// A name kept for the line, its control bytes already made visible.
+struct NameText {
+  char bytes[160];
+  size_t length = 0;
+
+  void Set(std::string_view name) {
+    length = 0;
+    Add(name);
+  }
+  // A name's bytes go to a terminal: a control byte as "^A", never as
+  // itself. Bytes of 80h and above are code page 437 characters, which the
+  // host's write turns into its own.
+  void Add(std::string_view text) {
+    for (char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7F) {
+        Put('^');
+        Put(static_cast<char>(byte ^ 0x40));
+      } else {
+        Put(c);
+      }
+    }
+  }
+  void Put(char c) {
+    if (length < sizeof bytes) bytes[length++] = c;
+  }
+  std::string_view View() const { return {bytes, length}; }
+};
+
 // The host's words behind the failure, and what was being done to which
 // file ("create NOTES.001"), kept in place like the report itself.
 struct HostCause {
   int hostError = 0;
   const char* words = nullptr;  // in place of the host's, for a cause of the services' own
+  char wordsCharacter = 0;      // shown after the words; 0 for none
+  bool badName = false;         // the subject is a name the rules refuse
   int errorNumber = 0;
-  char subject[160];
-  size_t subjectLength = 0;
+  NameText subject;
 };
 HostCause cause;
+
+// The files the run made, kept in place for the same reason.
+struct LeftFiles {
+  NameText incomplete;  // cut short, its channel closed by the failure
+  NameText firstWhole;
+  NameText lastWhole;
+  int wholeCount = 0;
+};
+LeftFiles left;
 
 // A report line built in place: the report must not need the heap, which
 // may be what ran out.
 struct ReportText {
-  char bytes[320];
+  char bytes[1024];
   size_t length = 0;
 
   void Add(char c) {
@@ -69,19 +108,57 @@ void AddProgramName(ReportText& line) {
     line.Add(*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
 }
 
+// "; LONG.TXT is incomplete", "; NOTES.003 is incomplete, NOTES.001 and
+// NOTES.002 are whole": what the run leaves, so that a rerun can be made
+// ready. Nothing when it made no file.
+void AddLeftFiles(ReportText& line) {
+  int incomplete = 0;
+  auto addIncomplete = [&line, &incomplete](std::string_view name) {
+    line.Add(incomplete == 0 ? "; " : " and ");
+    line.Add(name);
+    ++incomplete;
+  };
+  if (left.incomplete.length > 0) addIncomplete(left.incomplete.View());
+  for (int channel = 1; channel <= kLastChannel; ++channel) {
+    const Channel* file = OpenChannel(channel);
+    if (file == nullptr || !IsOutputMode(file->mode)) continue;
+    NameText name;
+    name.Set(file->name);
+    addIncomplete(name.View());
+  }
+  if (incomplete > 0) line.Add(incomplete == 1 ? " is incomplete" : " are incomplete");
+  if (left.wholeCount == 0) return;
+  line.Add(incomplete > 0 ? ", " : "; ");
+  line.Add(left.firstWhole.View());
+  if (left.wholeCount == 1) {
+    line.Add(" is whole");
+    return;
+  }
+  line.Add(left.wholeCount == 2 ? " and " : " to ");
+  line.Add(left.lastWhole.View());
+  line.Add(" are whole");
+}
+
 // The report's line for standard error: "segmit: cannot create NOTES.001:
-// Permission denied (error 67 at 0010:0002)" when the host refused, else
-// "segmit: error 05 (line over 32,767 bytes) at 0011:0001". Built before
-// the files are closed, which may note causes of their own.
+// Permission denied (error 67 at 0010:0002)" when the host refused, "lowfold:
+// bad file name c.v2.doc: a second dot (error 64 at 0019:0000)" for a name
+// the rules refuse, else "segmit: error 05 (line over 32,767 bytes) at
+// 0011:0001"; then what the run leaves. Built before the files are closed,
+// which may note causes of their own.
 ReportText MakeErrorLine(int errorNumber, FailedOp op, uint16_t channel) {
   ReportText line;
   AddProgramName(line);
   if (errorNumber >= 0 && (cause.hostError != 0 || cause.words != nullptr) &&
       cause.errorNumber == errorNumber) {
-    line.Add(": cannot ");
-    line.Add(std::string_view(cause.subject, cause.subjectLength));
+    line.Add(cause.badName ? ": bad file name " : ": cannot ");
+    line.Add(cause.subject.View());
     line.Add(": ");
     line.Add(cause.words != nullptr ? cause.words : platform::HostErrorWords(cause.hostError));
+    if (cause.wordsCharacter != 0) {
+      NameText shown;
+      shown.Add(std::string_view(&cause.wordsCharacter, 1));
+      line.Add(shown.View());
+    }
     line.Add(" (error ");
     line.AddTwoDigits(errorNumber % 100);
     line.Add(" at ");
@@ -102,6 +179,7 @@ ReportText MakeErrorLine(int errorNumber, FailedOp op, uint16_t channel) {
     line.Add(" at ");
     line.AddLocation(op, channel);
   }
+  AddLeftFiles(line);
   line.Add(platform::HostLineEnd());
   return line;
 }
@@ -156,6 +234,7 @@ void WaitIfSomeoneIsThere() {
   reporting = true;
   const ReportText errorLine = MakeErrorLine(errorNumber, op, channel);
   cause = HostCause();
+  left = LeftFiles();
   // Standard output may be what failed; the report still gets to its end.
   IgnoreOutputFailures();
   try {
@@ -206,32 +285,42 @@ void RunOutOfMemory() {
 void NoteHostError(int hostError, int errorNumber) {
   cause.hostError = hostError;
   cause.words = nullptr;
+  cause.wordsCharacter = 0;
+  cause.badName = false;
   cause.errorNumber = errorNumber;
 }
 
 void NoteCauseWords(const char* words, int errorNumber) {
-  cause.hostError = 0;
+  NoteHostError(0, errorNumber);
   cause.words = words;
-  cause.errorNumber = errorNumber;
 }
 
 void NoteFailedFile(std::string_view doing, std::string_view name) {
-  size_t length = 0;
-  auto add = [&length](std::string_view text) {
-    for (char c : text) {
-      // A name's bytes go to a terminal: none of them as a control.
-      const auto byte = static_cast<unsigned char>(c);
-      if (length < sizeof cause.subject)
-        cause.subject[length++] = byte < 0x20 || byte >= 0x7F ? '?' : c;
-    }
-  };
-  add(doing);
-  add(" ");
-  add(name);
-  cause.subjectLength = length;
+  cause.subject.Set(doing);
+  cause.subject.Add(" ");
+  cause.subject.Add(name);
+}
+
+void NoteBadName(std::string_view name, const char* words, char character) {
+  NoteCauseWords(words, kBadFileName);
+  cause.wordsCharacter = character;
+  cause.badName = true;
+  cause.subject.Set(name);
+}
+
+void NoteWholeFile(std::string_view name) {
+  if (left.wholeCount == 0) left.firstWhole.Set(name);
+  left.lastWhole.Set(name);
+  ++left.wholeCount;
+}
+
+void NoteIncompleteFile(std::string_view name) {
+  left.incomplete.Set(name);
 }
 
 void SetModuleName(const char* name8) {
+  cause = HostCause();
+  left = LeftFiles();
   size_t i = 0;
   for (; i < 8 && name8[i] != '\0'; ++i) moduleName[i] = name8[i];
   for (; i < 8; ++i) moduleName[i] = ' ';

@@ -9,7 +9,8 @@
 
 namespace common {
 
-// Names the program in fatal reports: "SEGMIT  " or "LOWFOLD ".
+// Names the program in fatal reports: "SEGMIT  " or "LOWFOLD ". A run
+// starts with it: what an earlier run noted is forgotten.
 void SetModuleName(const char* name8);
 
 // Sets memory aside for the report and makes running out of memory end in
@@ -53,5 +54,17 @@ void NoteFailedFile(std::string_view doing, std::string_view name);
 // The same for a failure the host did not report: `words` (a literal) stand
 // where the host's would.
 void NoteCauseWords(const char* words, int errorNumber);
+// A name the rules refuse (error 64), as typed, and the rule in words (a
+// literal), with `character` shown after them unless it is 0: "bad file
+// name notes+old.txt: a DOS name cannot hold + (error 64 at 0019:0000)".
+void NoteBadName(std::string_view name, const char* words, char character);
+
+// What the run leaves behind, for the end of the line: a file it made and
+// closed whole, or one a failure cut short after its channel was closed
+// (the output channels still open at the report are cut short too): "...;
+// NOTES.002 is incomplete, NOTES.001 is whole". Files made whole are
+// closed in order, so the first and the last stand for all of them.
+void NoteWholeFile(std::string_view name);
+void NoteIncompleteFile(std::string_view name);
 
 }  // namespace common

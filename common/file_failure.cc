@@ -14,6 +14,8 @@ namespace {
 
 const char* Doing(FailedOp op) {
   switch (op) {
+    case FailedOp::kOpen:
+      return "open";
     case FailedOp::kWriteLine:
     case FailedOp::kClose:
       return "write";
@@ -27,7 +29,11 @@ const char* Doing(FailedOp op) {
 }  // namespace
 
 void FailChannel(int channel, int number, FailedOp op) {
-  if (const Channel* file = OpenChannel(channel)) NoteFailedFile(Doing(op), file->name);
+  if (const Channel* file = OpenChannel(channel)) {
+    NoteFailedFile(Doing(op), file->name);
+    // Closed here, so the report no longer finds it among the open files.
+    if (IsOutputMode(file->mode)) NoteIncompleteFile(file->name);
+  }
   ReleaseChannel(channel);
   FatalError(number, op, static_cast<uint16_t>(channel));
 }

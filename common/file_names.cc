@@ -50,18 +50,24 @@ bool HasWildcard(std::string_view component) {
   return component.find_first_of("*?") != std::string_view::npos;
 }
 
-bool ShapeComponent(std::string_view component, std::string& shaped) {
+bool ShapeComponent(std::string_view component, std::string& shaped, NameFault* fault,
+                    char* character) {
   shaped.clear();
+  auto refuse = [&](NameFault why, char c) {
+    if (fault != nullptr) *fault = why;
+    if (character != nullptr) *character = c;
+    return false;
+  };
   // ".x", "..x" and "..." alike: a leading dot is only allowed for "." and "..".
-  if (component.empty() || component[0] == '.') return false;
+  if (component.empty() || component[0] == '.') return refuse(NameFault::kLeadingDot, 0);
   for (char c : component)
-    if (IsBadNameChar(c)) return false;
+    if (IsBadNameChar(c)) return refuse(NameFault::kCharacter, c);
   size_t dot = component.find('.');
   std::string_view name = component.substr(0, dot);
   std::string_view extension;
   if (dot != std::string_view::npos) {
     extension = component.substr(dot + 1);
-    if (extension.find('.') != std::string_view::npos) return false;
+    if (extension.find('.') != std::string_view::npos) return refuse(NameFault::kSecondDot, 0);
   } else if (name.size() > kNameChars) {
     // Without a dot the ninth character starts the extension.
     extension = name.substr(kNameChars);
@@ -76,6 +82,36 @@ bool ShapeComponent(std::string_view component, std::string& shaped) {
     for (char c : extension) shaped += UpperCaseAscii(c);
   }
   return true;
+}
+
+const char* NameFaultWords(NameFault fault, char character, char& shown) {
+  shown = 0;
+  switch (fault) {
+    case NameFault::kNone:
+      break;
+    case NameFault::kSecondDot:
+      return "a second dot";
+    case NameFault::kLeadingDot:
+      return "a dot at its start";
+    case NameFault::kCharacter:
+      // A blank reaches a name only in quotes, and the quote is then what
+      // is refused first: both are told, so that quoting is not tried again.
+      if (character == ' ' || character == '"')
+        return "a DOS name cannot hold a blank or a double quote";
+      shown = character;
+      return "a DOS name cannot hold ";
+    case NameFault::kTooLong:
+      return "over 129 characters with the drive and folders in front";
+    case NameFault::kAboveRoot:
+      return "a .. above the root";
+    case NameFault::kWildcard:
+      return "a wildcard where one file is meant";
+    case NameFault::kDeviceName:
+      return "a device's name";
+    case NameFault::kServerName:
+      return "a share on another machine";
+  }
+  return "";
 }
 
 DosPath NormaliseName(std::string_view name) {
@@ -104,14 +140,15 @@ DosPath NormaliseName(std::string_view name) {
         path.components.pop_back();
         path.typed.pop_back();
       } else if (path.fromRoot) {
-        path.error = kBadFileName;  // above the root
+        path.error = kBadFileName;
+        path.fault = NameFault::kAboveRoot;
         return path;
       } else {
         ++path.climb;
       }
       continue;
     }
-    if (!ShapeComponent(part, shaped)) {
+    if (!ShapeComponent(part, shaped, &path.fault, &path.faultCharacter)) {
       path.error = kBadFileName;
       return path;
     }
@@ -128,6 +165,7 @@ DosPath NormaliseName(std::string_view name) {
   if (path.allFiles && !path.components.empty()) joined += '\\';
   if (3 + joined.size() > kMaxNormalisedName) {
     path.error = kBadFileName;
+    path.fault = NameFault::kTooLong;
     return path;
   }
   path.text = path.drive != 0 ? path.drive : 'C';

@@ -12,6 +12,23 @@ namespace common {
 // Longest normalised name, counted on "C:\" and the components only.
 constexpr size_t kMaxNormalisedName = 129;
 
+// Which rule a bad name breaks, for the report's line on standard error.
+enum class NameFault {
+  kNone,
+  kSecondDot,   // "C.V2.DOC"
+  kLeadingDot,  // ".X", "..."
+  kCharacter,   // one DOS keeps out of names: DosPath::faultCharacter
+  kTooLong,     // over kMaxNormalisedName with the drive in front
+  kAboveRoot,   // ".." above the root
+  kWildcard,    // where one file is meant
+  kDeviceName,  // CON, NUL.TXT on a host that keeps them for devices
+  kServerName,  // "\\SERVER\SHARE\X.DOC" on a host with shares
+};
+
+// The rule in words: "a second dot". `shown` is the character to show after
+// them ("a DOS name cannot hold " "+"), or 0.
+const char* NameFaultWords(NameFault fault, char character, char& shown);
+
 // A name after normalisation. The drive is kept as typed (the text shows
 // C: for a name without one): the host says which drives there are and
 // where their roots and current directories lie. A current directory is
@@ -20,6 +37,8 @@ constexpr size_t kMaxNormalisedName = 129;
 // and do not count against the length limit.
 struct DosPath {
   int error = 0;                        // 0 or kBadFileName
+  NameFault fault = NameFault::kNone;   // the rule behind kBadFileName
+  char faultCharacter = 0;              // for NameFault::kCharacter
   char drive = 0;                       // upper case, as typed before ":"; 0 for none
   bool fromRoot = false;                // started with "\" or "/" after the drive
   bool fromServer = false;              // began with two separators and no drive
@@ -34,8 +53,9 @@ struct DosPath {
 DosPath NormaliseName(std::string_view name);
 
 // Upper-cases one component (not "." or "..") and shapes it to 8 + 3. False
-// when it has no valid DOS form.
-bool ShapeComponent(std::string_view component, std::string& shaped);
+// when it has no valid DOS form; `fault` (and `character`), when given, say why.
+bool ShapeComponent(std::string_view component, std::string& shaped, NameFault* fault = nullptr,
+                    char* character = nullptr);
 
 bool HasWildcard(std::string_view component);
 

@@ -14,6 +14,7 @@
 #include "common/line_io.h"
 #include "common/text.h"
 #include "platform/host_files.h"
+#include "platform/process.h"
 
 namespace common {
 
@@ -115,6 +116,18 @@ int FindFile(const DosPath& path, FileMode mode, HostFile& file) {
   return number;
 }
 
+// A name the rules refuse ends in the fatal report, whose line tells the
+// name as it was given and the rule it breaks.
+[[noreturn]] void RefuseName(std::string_view name, const DosPath& path, NameFault fault,
+                             int number, FailedOp op, uint16_t where) {
+  if (number == kBadFileName && fault != NameFault::kNone) {
+    char shown = 0;
+    const char* words = NameFaultWords(fault, path.faultCharacter, shown);
+    NoteBadName(name, words, shown);
+  }
+  FatalError(number, op, where);
+}
+
 // The name as the exists test and the collision checks see it; false when
 // it stands for no file. A blank ends a DOS name, so a name holding one is
 // no file at all ("MENU.DOC EXTRA" is not MENU.DOC). A name the rules refuse
@@ -123,7 +136,9 @@ bool NormaliseForSearch(std::string_view name, DosPath& path) {
   if (name.find(' ') != std::string_view::npos) return false;
   NoteFailedFile("find", UpperCased(name));
   path = NormaliseName(name);
-  if (int number = CheckHostName(path)) FatalError(number, FailedOp::kExists);
+  NameFault fault = NameFault::kNone;
+  if (int number = CheckHostName(path, &fault))
+    RefuseName(name, path, fault, number, FailedOp::kExists, 0);
   return true;
 }
 
@@ -131,7 +146,13 @@ void CloseChannel(int channel) {
   Channel* file = OpenChannel(channel);
   if (file == nullptr) return;
   NoteFailedFile("write", file->name);  // closing writes out what is left
-  if (int number = ReleaseChannel(channel)) FatalError(number, FailedOp::kClose, Where(channel));
+  const bool output = IsOutputMode(file->mode);
+  const std::string name = file->name;
+  if (int number = ReleaseChannel(channel)) {
+    if (output) NoteIncompleteFile(name);
+    FatalError(number, FailedOp::kClose, Where(channel));
+  }
+  if (output) NoteWholeFile(name);
 }
 
 }  // namespace
@@ -144,8 +165,10 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   if (channel < 1 || channel > kLastChannel || name.empty())
     FatalError(kBadChannel, op, Where(channel));
   DosPath path = NormaliseName(name);
-  if (int number = CheckHostName(path)) FatalError(number, op, Where(channel));
-  if (path.wildcard) FatalError(kBadFileName, op, Where(channel));
+  NameFault fault = NameFault::kNone;
+  if (int number = CheckHostName(path, &fault))
+    RefuseName(name, path, fault, number, op, Where(channel));
+  if (path.wildcard) RefuseName(name, path, NameFault::kWildcard, kBadFileName, op, Where(channel));
   if (OpenChannel(channel) != nullptr) FatalError(kFileAlreadyOpen, op, Where(channel));
   HostFile file;
   if (int number = FindFile(path, mode, file)) FatalError(number, op, Where(channel));
@@ -179,6 +202,51 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   if (IsOutputMode(mode)) record->buffer = NewBuffer(kBufferSize);
   if (mode == FileMode::kLineInput) record->buffer = NewBuffer(kReadAheadSize);
   AttachChannel(channel, std::move(record));
+}
+
+FileIdentity IdentityOf(int channel) {
+  const Channel& file = UseChannel(channel, FailedOp::kOpen);
+  return {file.device, file.inode, file.length};
+}
+
+void RequireOrdinaryFile(int channel) {
+  const Channel& file = UseChannel(channel, FailedOp::kOpen);
+  if (file.regular) return;
+  // The exists test takes only ordinary files: what holds the name now is
+  // not the file it found.
+  NoteCauseWords("no ordinary file any more", kFileNotFound);
+  FailChannel(channel, kFileNotFound, FailedOp::kOpen);
+}
+
+void RequireSameFile(int channel, const FileIdentity& counted) {
+  RequireOrdinaryFile(channel);
+  const Channel& file = UseChannel(channel, FailedOp::kOpen);
+  const char* change = nullptr;
+  if (file.device != counted.device || file.inode != counted.inode) {
+    change = "another file took its name after the count";
+  } else if (file.length < counted.length) {
+    change = "cut short after the count";
+  }
+  if (change == nullptr) return;
+  NoteCauseWords(change, kReadPastEnd);
+  FailChannel(channel, kReadPastEnd, FailedOp::kOpen);
+}
+
+void RefuseInputAsOutput(std::string_view name, int channel) {
+  uint64_t device = 0, inode = 0;
+  if (!platform::StdoutIdentity(device, inode)) return;
+  DosPath path = NormaliseName(name);
+  HostFile file;
+  HostStatus status;
+  // A name the open refuses is left to it.
+  if (CheckHostName(path) != 0 || path.wildcard || FindHostFile(path, file) != 0 ||
+      Host().Status(file.path, status) != 0)
+    return;
+  if (status.device != device || status.inode != inode) return;
+  platform::DiscardStdout();
+  NoteFailedFile("open", UpperCased(name));
+  NoteCauseWords("standard output goes into it", kFileAlreadyOpen);
+  FatalError(kFileAlreadyOpen, FailedOp::kOpen, Where(channel));
 }
 
 bool AtEnd(int channel) {

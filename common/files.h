@@ -18,6 +18,28 @@ namespace common {
 
 void OpenFile(std::string_view name, int channel, FileMode mode);
 
+// The host file open on a channel as its open found it: its identity and
+// length, so that a later open can tell whether it has the same file.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t length = 0;
+};
+FileIdentity IdentityOf(int channel);
+
+// For an input the exists test found as an ordinary file: the fatal report
+// (53, at the open) when the channel holds something else by now, a FIFO or
+// a device another program put in its place. Called before a byte is read.
+void RequireOrdinaryFile(int channel);
+// The same, and error 62 when the channel's file is not `counted`'s, or is
+// shorter: the lines counted are not there to copy.
+void RequireSameFile(int channel, const FileIdentity& counted);
+
+// The fatal report (55, at the open of `channel`) when standard output
+// writes to the file the input name stands for: the run's own text would go
+// into its input. The report, too, then stays out of standard output.
+void RefuseInputAsOutput(std::string_view name, int channel);
+
 bool AtEnd(int channel);
 int32_t FilePosition(int channel);  // 1-based position of the next byte
 void SetFilePosition(int channel, int32_t position);

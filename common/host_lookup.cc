@@ -396,18 +396,27 @@ void RefuseClimbAboveRoot(const DosPath& path) {
   if (StartDirectory(path, directory) != 0) FatalError(kBadFileName, FailedOp::kExists);
 }
 
-}  // namespace
-
-int CheckHostName(const DosPath& path) {
-  std::string root, current;
-  if (Host().DriveFolders(path.drive, root, current) != 0) return kNoSuchDrive;
-  if (path.error != 0) return path.error;
+// The rule the name breaks on this host; kNone when it breaks none.
+NameFault HostNameFault(const DosPath& path) {
+  if (path.error != 0) return path.fault;
   // "\\SERVER\SHARE\NOTES.TXT" is another machine's file, never the folder
   // SERVER on the current drive.
-  if (path.fromServer && platform::HostHasServerNames()) return kBadFileName;
+  if (path.fromServer && platform::HostHasServerNames()) return NameFault::kServerName;
   for (const std::string& component : path.components)
-    if (Host().ReservedName(component)) return kBadFileName;
-  return 0;
+    if (Host().ReservedName(component)) return NameFault::kDeviceName;
+  std::string start;
+  if (StartDirectory(path, start) == kBadFileName) return NameFault::kAboveRoot;
+  return NameFault::kNone;
+}
+
+}  // namespace
+
+int CheckHostName(const DosPath& path, NameFault* fault) {
+  std::string root, current;
+  if (Host().DriveFolders(path.drive, root, current) != 0) return kNoSuchDrive;
+  const NameFault why = HostNameFault(path);
+  if (fault != nullptr) *fault = why;
+  return why == NameFault::kNone ? 0 : kBadFileName;
 }
 
 int FindHostFile(const DosPath& path, HostFile& file) {

@@ -27,9 +27,10 @@ struct HostFile {
 
 // The name's first fault on this host: kNoSuchDrive for a drive the host
 // lacks, the name's own error, or kBadFileName for a name of another
-// machine's share or one with a component that names one of the host's
-// devices. 0 for a name the file services may go on with.
-int CheckHostName(const DosPath& path);
+// machine's share, one with a component that names one of the host's
+// devices, or one whose ".." steps climb above the root. 0 for a name the
+// file services may go on with; `fault`, when given, gets the rule broken.
+int CheckHostName(const DosPath& path, NameFault* fault = nullptr);
 
 // The host file a name stands for, found as typed: 0, or kBadFileName (".."
 // above the root), kNoSuchDrive or kPathNotFound (a directory of the path is

@@ -118,6 +118,7 @@ void RunLowfold() {
     common::PrintLine();
     common::EndRefusedRun();
   }
+  common::RefuseInputAsOutput(typedName, kInChannel);
   // The output goes beside the input, into the folder it was found in.
   common::HoldFolderOf(typedName);
   const std::string outName = MakeOutName(inName);
@@ -126,6 +127,7 @@ void RunLowfold() {
     common::EndRefusedRun();
   }
   common::OpenFile(typedName, kInChannel, common::FileMode::kLineInput);
+  common::RequireOrdinaryFile(kInChannel);
   common::OpenFile(outName, kOutChannel, common::FileMode::kNewOutput);
   common::PrintLine();
   common::PrintLine("Working - Please stand by . . .");

@@ -34,13 +34,15 @@ std::string_view SkipBlanks(std::string_view text) {
   return text;
 }
 
-// The tail as a program sees it: arguments joined by blanks, ended at the
-// first CR, however long, leading blanks gone.
+// The tail as a program sees it: arguments joined by blanks, one that is
+// empty or holds a blank or tab in quotes, ended at the first CR, however
+// long, leading blanks gone.
 std::string ExpectedTail(const std::vector<std::string>& args) {
   std::string joined;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i > 0) joined += ' ';
-    joined += args[i];
+    const bool quoted = args[i].empty() || args[i].find_first_of(" \t") != std::string::npos;
+    joined += quoted ? '"' + args[i] + '"' : args[i];
   }
   std::string_view raw = joined;
   raw = raw.substr(0, raw.find('\r'));

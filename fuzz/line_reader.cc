@@ -5,12 +5,11 @@
 // pass copies the file as the programs do, runs of plain lines in one go
 // and the rest line by line, and the copy must hold the same lines. The
 // AVX2 scans and the baseline must agree on the raw bytes.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,13 +76,20 @@ void RemoveScratch() {
   std::filesystem::remove_all(scratchFolder, ignored);
 }
 
+// A folder of its own under the temporary one, by the standard library
+// alone, so the seeds replay on every host.
 void MakeScratch() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lines-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    std::exit(1);
+  std::random_device random;
+  std::error_code error;
+  for (int tries = 0; scratchFolder.empty(); ++tries) {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lines-" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder, error)) scratchFolder = folder.string();
+    if (error || tries > 100) {
+      std::fprintf(stderr, "cannot make a scratch folder: %s\n", error.message().c_str());
+      std::exit(1);
+    }
   }
-  scratchFolder = pattern;
   hostFile = scratchFolder + "/FUZZ.TXT";
   std::atexit(RemoveScratch);
 }

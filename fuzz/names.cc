@@ -98,10 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view name(reinterpret_cast<const char*>(data), size);
   common::DosPath path = common::NormaliseName(name);
   if (path.error != 0 && path.error != 64) Fail("an unknown error", name);
+  // The report's line says which rule a bad name breaks: there is always one.
+  if ((path.error != 0) != (path.fault != common::NameFault::kNone))
+    Fail("an error without its rule, or a rule without an error", name);
   char drive = name.size() >= 2 && name[1] == ':' ? UpperCase(name.substr(0, 1))[0] : 0;
   if (path.error == 0 && path.drive != drive) Fail("the drive is not the one typed", name);
   common::DosPath upper = common::NormaliseName(UpperCase(name));
-  if (upper.error != path.error) Fail("letter case changes the error", name);
+  if (upper.error != path.error || upper.fault != path.fault)
+    Fail("letter case changes the error", name);
   if (path.error != 0) return 0;
   if (!SamePath(upper, path)) Fail("letter case changes the result", name);
   std::string_view rest = name.size() >= 2 && name[1] == ':' ? name.substr(2) : name;

@@ -115,6 +115,17 @@ std::string LineText(std::string_view bytes, Charset charset) {
   return text;
 }
 
+size_t PutUtf8FromCp437(std::string_view bytes, char* out, size_t room) {
+  size_t used = 0;
+  for (const char& c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    const std::string_view glyph = byte < 0x80 ? std::string_view(&c, 1) : kHighGlyphs[byte - 0x80];
+    if (glyph.size() > room - used) break;
+    for (char g : glyph) out[used++] = g;
+  }
+  return used;
+}
+
 std::string Utf8FromCp437(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());

@@ -32,6 +32,10 @@ std::string LineText(std::string_view bytes, Charset charset);
 // stand for themselves, the others for their code page 437 characters.
 std::string Utf8FromCp437(std::string_view bytes);
 
+// The same into `out`, without the heap (for the fatal report's line): the
+// bytes written, up to `room`; a character that would not fit is left out.
+size_t PutUtf8FromCp437(std::string_view bytes, char* out, size_t room);
+
 // The reverse: valid UTF-8 is read as characters, each to its code page 437
 // byte; text that is not UTF-8 (a name a DOS program wrote) is taken byte
 // for byte. False when some character has no code page 437 byte: `lacking`

@@ -3,10 +3,16 @@
 // console, and the raw writes to them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform::host {
+
+// Takes each of the standard streams the run was started without (0, 1
+// or 2 closed) with the null device, before anything else can open a file
+// under that number and get the console text or the line on standard error.
+void TakeClosedStreams();
 
 // The command tail in code page 437, from `argv` or from the host's own
 // command line; `lacking` is the first character the code page has not, 0
@@ -24,6 +30,10 @@ bool TakesSlashHelp();
 // All of the bytes to standard output: 0, or the errno of the write that
 // failed. `redirected` tells a file or pipe from the console.
 int WriteOutput(std::string_view bytes, bool redirected);
+// The identity of the file standard output writes to (device and inode, or
+// volume serial and file index); false when it has none to tell.
+bool StdoutIdentity(uint64_t& device, uint64_t& inode);
+
 // All of the bytes to standard error; a failure leaves nowhere to tell of it.
 void WriteError(std::string_view bytes);
 

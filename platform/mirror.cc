@@ -1,7 +1,7 @@
 // The mirror's skeleton, the same on every host: when to look and draw, what
 // the terminal shows, where the run's rows stand on it, and how they are laid
 // out again when the terminal changed under them. What a draw sends, and how
-// the terminal is asked, is the host's (host_mirror.h).
+// the terminal is asked, is the host terminal's (host_terminal.h).
 #include "platform/mirror.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "platform/draw_pacing.h"
-#include "platform/host_mirror.h"
 #include "platform/screen.h"
 
 namespace platform {
@@ -30,6 +29,7 @@ struct RowPlace {
 };
 
 struct Mirror {
+  HostTerminal* terminal = nullptr;
   bool open = false;    // the screen is mirrored
   bool plain = false;   // a plain terminal: console text goes as lines
   bool broken = false;  // the terminal stopped taking output
@@ -99,13 +99,13 @@ int MakeRoom(RowPlace& place, const ScreenImage& model) {
 }
 
 // `image` is on the terminal now, as far as the draw that made it reached it.
-void Show(host::DrawResult result, ScreenImage image) {
+void Show(DrawResult result, ScreenImage image) {
   mirror.shown = std::move(image);
-  if (result == host::DrawResult::kNothingSent) return;
+  if (result == DrawResult::kNothingSent) return;
   mirror.drewLive = true;
   // A terminal that stops taking output is dropped rather than failing the
   // run: the screen the program writes to never fails either.
-  if (result == host::DrawResult::kLost) mirror.broken = true;
+  if (result == DrawResult::kLost) mirror.broken = true;
 }
 
 // Draws the run's rows afresh after a resize or a return, where the terminal
@@ -115,18 +115,18 @@ void Show(host::DrawResult result, ScreenImage image) {
 void Reanchor(const ScreenImage& model) {
   RowPlace& place = mirror.place;
   const int oldColumns = place.columns, oldRows = place.rows;
-  host::ReadSize(place.columns, place.rows);
+  mirror.terminal->ReadSize(place.columns, place.rows);
   const bool sizeChanged = place.columns != oldColumns || place.rows != oldRows;
   int row = std::min(mirror.shown.cursorRow, place.rows - 1);
   int column = mirror.shown.cursorColumn;
-  const bool known = host::AskCursor(row, column);
+  const bool known = mirror.terminal->AskCursor(row, column);
   const bool untouched = !sizeChanged && known && row == mirror.shown.cursorRow &&
                          column == mirror.shown.cursorColumn && mirror.drewLive;
   mirror.moved = false;
   if (untouched && !place.laidOut) {
     ScreenImage placed = PlaceScreen(place, model, mirror.shown);
-    const host::DrawResult result =
-        host::DrawRows(placed, place.first + place.offset, placed.cursorRow, 0);
+    const DrawResult result =
+        mirror.terminal->DrawRows(placed, place.first + place.offset, placed.cursorRow, 0);
     Show(result, std::move(placed));
     return;
   }
@@ -147,22 +147,33 @@ void Reanchor(const ScreenImage& model) {
   const int height = LaidHeight(place, model, place.first, model.cursorRow);
   ScreenImage laid =
       LayRows(model, place.first, place.top, MakeBlankImage(place.columns, place.rows));
-  const host::DrawResult result = host::DrawRows(laid, place.top, place.top + height - 1, scroll);
+  const DrawResult result =
+      mirror.terminal->DrawRows(laid, place.top, place.top + height - 1, scroll);
   Show(result, std::move(laid));
 }
 
 // The rows that the scroll moves on the terminal move in its image too, the
 // cells beside and below the screen's with them; the screen goes on top.
-void DrawScrolled(const ScreenImage& model, const host::Scroll& scroll) {
+void DrawScrolled(const ScreenImage& model, const TerminalScroll& scroll) {
   ScreenImage base = mirror.shown;
   ScrollRows(base, scroll.lines, scroll.top, scroll.bottom);
   ScreenImage placed = PlaceScreen(mirror.place, model, base);
-  const host::DrawResult result = host::DrawChange(mirror.shown, placed, scroll);
+  const DrawResult result = mirror.terminal->DrawChange(mirror.shown, placed, scroll);
   Show(result, std::move(placed));
 }
 
+// Whether the run may draw now; notes when the terminal may no longer show
+// the rows where they were drawn: resized, back from a stop, or held in the
+// background, where the shell may write meanwhile.
+DrawAccess TakeAccess() {
+  const DrawAccess access = mirror.terminal->PrepareDraw();
+  if (access == DrawAccess::kHold) mirror.moved = true;
+  if (access == DrawAccess::kDraw && mirror.terminal->TakeChange()) mirror.moved = true;
+  return access;
+}
+
 void Draw(int64_t now) {
-  const bool changed = host::TerminalChanged(true);
+  const bool changed = mirror.terminal->Changed(true);
   int bottom = 0;
   int scrolled = TakeScrolledLines(bottom);
   if (scrolled == 0 && !changed && !mirror.moved && ScreenMatches(mirror.model)) {
@@ -172,25 +183,25 @@ void Draw(int64_t now) {
   NoteDraw(mirror.pacing, now, true);
   ScreenImage model = TakeScreenImage();
   TrackFirstRow(mirror.place, scrolled, bottom, model);
-  const host::DrawAccess access = host::MayDraw(mirror.moved);
-  if (access == host::DrawAccess::kLost) {
+  const DrawAccess access = TakeAccess();
+  if (access == DrawAccess::kLost) {
     mirror.broken = true;
     return;
   }
-  if (access == host::DrawAccess::kHold) {
+  if (access == DrawAccess::kHold) {
     mirror.model = std::move(model);
     return;
   }
   RowPlace& place = mirror.place;
-  if (place.columns < 1 || place.rows < host::kLeastDrawnRows) return;
+  if (place.columns < 1 || place.rows < mirror.terminal->LeastDrawnRows()) return;
   if (mirror.moved) {
     Reanchor(model);
   } else if (place.laidOut) {
     // Rows that would reach the bottom row scroll the terminal up instead.
     DrawScrolled(model, {MakeRoom(place, model), 0, place.rows - 1});
   } else {
-    DrawScrolled(model,
-                 host::ReplayedScroll(scrolled, place.offset, bottom + place.offset, place.rows));
+    DrawScrolled(model, mirror.terminal->ReplayedScroll(scrolled, place.offset,
+                                                        bottom + place.offset, place.rows));
   }
   mirror.model = std::move(model);
 }
@@ -201,7 +212,7 @@ void LookAndDraw(bool force) {
     return;
   }
   int64_t now = Now();
-  if (!force && !DrawDue(mirror.pacing, now, callsUntilLook) && !host::TerminalChanged(false))
+  if (!force && !DrawDue(mirror.pacing, now, callsUntilLook) && !mirror.terminal->Changed(false))
     return;
   Draw(now);
 }
@@ -222,6 +233,7 @@ void StartMirror(int columns, int rows, const ScreenImage& model) {
 }
 
 void ReleaseMirror() {
+  mirror.terminal = nullptr;
   mirror.open = false;
   mirror.broken = false;
   mirror.plain = false;
@@ -230,11 +242,14 @@ void ReleaseMirror() {
 
 }  // namespace
 
-TerminalKind OpenMirror(bool drawable, int& columns, int& rows, int& cursorRow, int& cursorColumn) {
+TerminalKind OpenMirror(HostTerminal& terminal, bool drawable, int& columns, int& rows,
+                        int& cursorRow, int& cursorColumn, int64_t (*clock)()) {
   mirror = Mirror();
+  mirror.terminal = &terminal;
+  mirror.clock = clock;
   callsUntilLook = kClosedSkip;
   int terminalColumns = 80, terminalRows = 25;
-  host::ReadSize(terminalColumns, terminalRows);
+  terminal.ReadSize(terminalColumns, terminalRows);
   if (!drawable || terminalColumns < kLeastLiveColumns || terminalRows < kLeastLiveRows) {
     // Lines as to a file, as wide as the terminal.
     mirror.plain = true;
@@ -248,7 +263,7 @@ TerminalKind OpenMirror(bool drawable, int& columns, int& rows, int& cursorRow, 
   rows = std::min(terminalRows, kMaxSide);
   int row = terminalRows - 1, column = 0;
   // Started in the background: nothing is drawn until the run is in front.
-  if (host::MayDraw(mirror.moved) == host::DrawAccess::kDraw) host::AskCursor(row, column);
+  if (TakeAccess() == DrawAccess::kDraw) terminal.AskCursor(row, column);
   row = std::clamp(row, 0, terminalRows - 1);
   // A terminal of more than 255 rows holds the screen from the cursor's row
   // down, or in its lowest 255 rows when the cursor is lower.
@@ -261,15 +276,6 @@ TerminalKind OpenMirror(bool drawable, int& columns, int& rows, int& cursorRow, 
   StartMirror(terminalColumns, terminalRows, model);
   mirror.shown.cursorColumn = column;
   return TerminalKind::kLive;
-}
-
-void OpenTestMirror(int64_t (*clock)()) {
-  mirror = Mirror();
-  mirror.clock = clock;
-  ScreenImage screen = TakeScreenImage();
-  StartMirror(screen.columns, screen.rows, screen);
-  // The terminal shows blanks: a screen that already holds text is drawn.
-  mirror.model = MakeBlankImage(screen.columns, screen.rows);
 }
 
 bool PlainTerminal() {
@@ -285,17 +291,17 @@ void CloseMirror() {
   if (mirror.open && !mirror.broken) {
     try {
       Draw(Now());
-      host::FinishDrawing(mirror.shown, mirror.place.first);
+      mirror.terminal->FinishDrawing(mirror.shown, mirror.place.first);
     } catch (const std::bad_alloc&) {
       // No memory for the last image: the way out needs none.
-      host::LeaveTerminal(mirror.shown);
+      mirror.terminal->Leave(mirror.shown);
     }
   }
   ReleaseMirror();
 }
 
 void AbandonMirror() {
-  if (mirror.open && !mirror.broken) host::LeaveTerminal(mirror.shown);
+  if (mirror.open && !mirror.broken) mirror.terminal->Leave(mirror.shown);
   ReleaseMirror();
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/host_process.h"
+#include "platform/mirror.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
@@ -23,6 +24,7 @@ struct ProcessState {
   std::string* capture = nullptr;
   std::string* stderrCapture = nullptr;
   std::string pending;  // standard output not yet written
+  bool stdoutDiscarded = false;
   ExitHook exitHook = nullptr;
 };
 
@@ -39,13 +41,16 @@ ProcessState& State() {
 }  // namespace
 
 void StartPlatform(int argc, char** argv) {
+  host::TakeClosedStreams();
   InstallSignalHandlers();
   ProcessState& s = State();
   s.rawTail = host::CommandTail(argc, argv, s.tailLacking);
   s.stdoutRedirected = !host::StdoutIsConsole();
   s.stdinRedirected = !host::StdinIsConsole();
   int columns = 80, rows = 25, row = 24, column = 0;
-  if (!s.stdoutRedirected) OpenTerminal(columns, rows, row, column);
+  bool drawable = false;
+  HostTerminal* terminal = s.stdoutRedirected ? nullptr : OpenTerminal(drawable);
+  if (terminal != nullptr) OpenMirror(*terminal, drawable, columns, rows, row, column);
   ResetScreen(columns, rows, row, column, ProfileFor(Adapter::kVga));
 }
 
@@ -62,6 +67,14 @@ bool StdoutRedirected() {
 }
 bool StdinRedirected() {
   return State().stdinRedirected;
+}
+
+bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
+  return State().capture == nullptr && host::StdoutIdentity(device, inode);
+}
+
+void DiscardStdout() {
+  State().stdoutDiscarded = true;
 }
 
 std::string_view HostLineEnd() {
@@ -89,7 +102,7 @@ int WriteStdout(std::string_view bytes) {
 
 int FlushStdout() {
   ProcessState& s = State();
-  int error = host::WriteOutput(s.pending, s.stdoutRedirected);
+  int error = s.stdoutDiscarded ? 0 : host::WriteOutput(s.pending, s.stdoutRedirected);
   s.pending.clear();
   return error;
 }
@@ -128,7 +141,7 @@ void ExitAtOnce(std::string_view lastBytes, int code, std::string_view lastWords
   ProcessState& s = State();
   if (s.capture != nullptr) {
     s.capture->append(lastBytes);
-  } else {
+  } else if (!s.stdoutDiscarded) {
     host::WriteLastBytes(lastBytes, s.stdoutRedirected);
   }
   if (s.exitHook != nullptr) {
@@ -150,6 +163,7 @@ void UseTestConsole(bool stdoutRedirected, bool stdinRedirected, std::string* ca
   s.stdinRedirected = stdinRedirected;
   s.capture = capture;
   s.pending.clear();
+  s.stdoutDiscarded = false;
 }
 
 }  // namespace platform

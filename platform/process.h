@@ -2,6 +2,7 @@
 // Ctrl-C and the exit of the program.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,16 +13,27 @@ namespace platform {
 // 80 x 25).
 void StartPlatform(int argc, char** argv);
 
-// The arguments joined with single blanks, ended at the first CR or NUL:
-// the whole command line after the program's name, in code page 437.
+// The whole command line after the program's name, in code page 437, ended
+// at the first CR or NUL: on POSIX the arguments as Windows' command line
+// holds them, joined with single blanks, one that is empty or holds a blank
+// or tab in double quotes.
 std::string RawCommandTail();
 std::string JoinArguments(int argc, char** argv);  // the same, from any list
+// A tail typed on one line, ended at its first CR or NUL.
+std::string EndedTail(std::string_view typed);
 // The first character of the command line that code page 437 has not (it
 // stands as "?" in the tail); 0 when there is none.
 char32_t TailCharacterLacking();
 
 bool StdoutRedirected();
 bool StdinRedirected();
+
+// The identity of the file standard output writes to, as HostStatus gives
+// a file's; false when it has none (a console, a capture of the tests).
+bool StdoutIdentity(uint64_t& device, uint64_t& inode);
+// From now on standard output takes nothing: for a run whose standard
+// output is its input, whose report must not go into that file.
+void DiscardStdout();
 
 // The line end of the host's own text: LF on POSIX, CR LF on Windows. The
 // DOS-era screens keep their CR LF on every host.

@@ -12,7 +12,6 @@
 namespace platform {
 
 enum class TerminalKind {
-  kNone,   // standard output is no terminal
   kPlain,  // a terminal that takes no escape sequence, or too small to draw on
   kLive,   // the screen is mirrored to it
 };
@@ -22,15 +21,18 @@ enum class TerminalKind {
 constexpr int kLeastLiveColumns = 24;
 constexpr int kLeastLiveRows = 5;
 
-// Ignores SIGINT, SIGQUIT and SIGPIPE, and handles the signals that stop,
+// Ignores SIGINT, SIGQUIT, SIGPIPE and SIGXFSZ, and handles the signals that stop,
 // continue, resize or end the run; a signal the caller ignored stays ignored.
 void InstallSignalHandlers();
 
+class HostTerminal;
+
 // When standard output is a terminal: decides its kind and character set,
-// takes the terminal mode (in the foreground), and gives the size and cursor
-// the screen starts with (0-based; the bottom row when the cursor cannot be
-// asked). Returns kNone, leaving the arguments alone, otherwise.
-TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorColumn);
+// sets `drawable` when it takes drawing, and wants the run's terminal mode
+// (taken in the foreground, as the mirror opens or with a plain terminal's
+// first line). Returns the terminal to open the mirror on (mirror.h);
+// nullptr when standard output is no terminal.
+HostTerminal* OpenTerminal(bool& drawable);
 
 // True while console text goes to a plain terminal as lines.
 bool PlainTerminal();

@@ -1,10 +1,9 @@
-// The seams the tests use: stand-ins for the process's exit, its console and
-// standard error, the host's files and the terminal, and state a test puts
-// back between cases. The programs never call them: only the tests, and the
+// The seams the tests use: stand-ins for the process's exit, its console
+// and standard error and the host's files, and state a test puts back
+// between cases. The programs never call them: only the tests, and the
 // files that define these, include this header.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,11 +27,6 @@ void UseHostFiles(HostFiles* host);
 // The process's real host, whatever Host() answers: for a test's host to
 // pass calls on to.
 HostFiles& RealHost();
-
-// Mirrors the current in-memory screen to `fd` as if it were a terminal
-// showing blanks with the cursor where the screen has it, timed by `clock`
-// (microseconds; nullptr for the real clock). Never touches a terminal mode.
-void OpenTestTerminal(int fd, int64_t (*clock)());
 
 }  // namespace platform
 

@@ -127,7 +127,8 @@ std::string MakeStatusLine(const std::string& fileName, int32_t totalLines) {
 }
 
 void CopyParts(const std::string& fileName, const std::string& typedName,
-               const std::vector<std::string>& partNames, int32_t totalLines) {
+               const std::vector<std::string>& partNames, int32_t totalLines,
+               const common::FileIdentity& counted) {
   StatusDisplay display;
   StartCounter(display.counter);
   display.statusLine = MakeStatusLine(fileName, totalLines);
@@ -144,6 +145,9 @@ void CopyParts(const std::string& fileName, const std::string& typedName,
   // The copy prints nothing more until it ends.
   common::FlushConsole();
   common::OpenFile(typedName, kInputChannel, common::FileMode::kLineInput);
+  // Cut or replaced since the count, the input holds other lines than the
+  // plan shares out: no part is made from it.
+  common::RequireSameFile(kInputChannel, counted);
   CopyLines(partNames, totalLines, display);
   if (live) {
     // The last count and part name reach the terminal before the closing words.

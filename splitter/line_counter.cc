@@ -74,12 +74,15 @@ int32_t CountCarriageReturns(std::string_view block) {
   return CountCarriageReturnsBaseline(block.data(), block.size());
 }
 
-int32_t CountLines(const std::string& fileName, bool& unendedLine) {
+int32_t CountLines(const std::string& fileName, bool& unendedLine, common::FileIdentity& counted) {
   // The count is a long stretch without a line to show: "Counting lines
   // in" reaches the terminal, the file or the pipe before it.
   common::FlushConsole();
   common::OpenFile(fileName, kInputChannel, common::FileMode::kBlockInput);
+  common::RequireOrdinaryFile(kInputChannel);
   const int32_t length = common::FileLength(kInputChannel);
+  counted = common::IdentityOf(kInputChannel);
+  counted.length = length;  // what is counted, however long the open found it
   int32_t count = 0;
   int64_t afterLastCr = 0;  // 1-based position of the byte after the last CR; 0 for none
   // Wide: after the last view of a 2 GiB file it passes 32 bits.
@@ -96,6 +99,11 @@ int32_t CountLines(const std::string& fileName, bool& unendedLine) {
   unendedLine = afterLastCr > 0 && TextFollows(afterLastCr, length);
   common::CloseFiles({kInputChannel});
   return count;
+}
+
+int32_t CountLines(const std::string& fileName, bool& unendedLine) {
+  common::FileIdentity counted;
+  return CountLines(fileName, unendedLine, counted);
 }
 
 int32_t CountLines(const std::string& fileName) {

@@ -10,6 +10,7 @@ namespace splitter {
 namespace {
 
 constexpr int16_t kAutomaticPlan = 1;
+constexpr int kInputChannel = 1;
 
 // `printLine` is PrintLine for the usage screen, PrintOwnLine for --help.
 void PrintUsage(void (*printLine)(std::string_view)) {
@@ -99,11 +100,13 @@ void RunSegmit() {
     common::PrintLine(fileName + " not found!");
     common::EndRefusedRun();
   }
+  common::RefuseInputAsOutput(typedName, kInputChannel);
   // The parts go beside the input, into the folder it was found in.
   common::HoldFolderOf(typedName);
   common::Print("Counting lines in " + fileName + " - please stand by . . . ");
   bool unendedLine = false;
-  int32_t totalLines = CountLines(typedName, unendedLine);
+  common::FileIdentity counted;
+  int32_t totalLines = CountLines(typedName, unendedLine, counted);
   if (totalLines == 0) {
     common::PrintLine(fileName + " is empty!");
     common::EndRefusedRun();
@@ -112,7 +115,7 @@ void RunSegmit() {
   std::vector<std::string> partNames;
   MakePartNames(partNames, parts, fileName);
   RefuseTakenNames(partNames);
-  CopyParts(fileName, typedName, partNames, totalLines);
+  CopyParts(fileName, typedName, partNames, totalLines, counted);
   common::EndProgram();
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/files.h"
+
 namespace splitter {
 
 // The largest number of lines the Scrollix viewer shows.
@@ -27,6 +29,8 @@ void ParseTail(std::string_view tail, std::string& fileName, int16_t& parts);
 // Carriage returns in the file, read in large blocks on channel 1, which is
 // closed again before it returns. `unendedLine` tells whether text follows
 // the last CR: the copy gives it a line of its own, in the last part.
+// `counted` is the file read and the length counted, for the copy to check.
+int32_t CountLines(const std::string& fileName, bool& unendedLine, common::FileIdentity& counted);
 int32_t CountLines(const std::string& fileName, bool& unendedLine);
 int32_t CountLines(const std::string& fileName);
 // Carriage returns in a block of bytes.
@@ -62,8 +66,10 @@ std::string MakeStatusLine(const std::string& fileName, int32_t totalLines);
 
 // The copy stage: status display, the parts on channel 2 one after the
 // other, "Finished!". The input is read under typedName and shown as
-// fileName. Returns when done; the caller ends the program.
+// fileName, and must still be the file counted, as long. Returns when
+// done; the caller ends the program.
 void CopyParts(const std::string& fileName, const std::string& typedName,
-               const std::vector<std::string>& partNames, int32_t totalLines);
+               const std::vector<std::string>& partNames, int32_t totalLines,
+               const common::FileIdentity& counted);
 
 }  // namespace splitter

@@ -69,7 +69,8 @@ TEST_F(ErrorLineTest, StandardErrorTellsWhatTheHostSaid) {
          common::CloseFiles({2});
        },
        "61 occurred in module SEGMIT   at address 0018:0002",
-       "segmit: cannot write O.TXT: No space left on device (error 61 at 0018:0002)"},
+       "segmit: cannot write O.TXT: No space left on device (error 61 at 0018:0002); O.TXT is "
+       "incomplete"},
   };
   for (const Case& c : cases) {
     FaultyHostFiles host;
@@ -134,6 +135,57 @@ TEST_F(ErrorLineTest, ALookupTheHostCannotAnswerEndsInTheReport) {
       EXPECT_EQ(err_, c.errorLine + kHostLineEnd);
     }
     common::CloseAllFiles();
+    platform::UseHostFiles(nullptr);
+  }
+}
+
+// The line ends with what the run leaves: the output cut short, and the
+// parts closed before it, shortly when there are many. Every file stays.
+TEST_F(ErrorLineTest, TheLineEndsWithTheFilesLeftIncompleteAndWhole) {
+  struct Case {
+    int wholeParts;
+    bool longLine;  // the input fails instead of the last part's write-out
+    const char* errorLine;
+  } cases[] = {
+      {0, true, "segmit: error 05 (line over 32,767 bytes) at 0011:0001; NOTES.001 is incomplete"},
+      {1, false,
+       "segmit: cannot write NOTES.002: No space left on device (error 61 at 0018:0002); "
+       "NOTES.002 is incomplete, NOTES.001 is whole"},
+      {2, false,
+       "segmit: cannot write NOTES.003: No space left on device (error 61 at 0018:0002); "
+       "NOTES.003 is incomplete, NOTES.001 and NOTES.002 are whole"},
+      {4, true,
+       "segmit: error 05 (line over 32,767 bytes) at 0011:0001; NOTES.005 is incomplete, "
+       "NOTES.001 to NOTES.004 are whole"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errorLine);
+    ScratchDir dir;
+    InDirectory in(dir.path());
+    dir.Write("IN.TXT", "a\r\n" + std::string(40000, 'x') + "\r\n");
+    FaultyHostFiles host;
+    platform::UseHostFiles(&host);
+    common::SetModuleName("SEGMIT  ");
+    err_.clear();
+    const int parts = c.wholeParts + 1;
+    FatalNumber([&] {
+      std::string line;
+      common::OpenFile("IN.TXT", 1, common::FileMode::kLineInput);
+      for (int part = 1; part <= parts; ++part) {
+        const std::string name = "NOTES.00" + std::to_string(part);
+        common::OpenFile(name, 2, common::FileMode::kNewOutput);
+        common::WriteLine(2, "a");
+        if (part == parts && c.longLine) {
+          common::ReadLine(1, line);
+          common::ReadLine(1, line);  // over 32,767 bytes
+        }
+        if (part == parts) host.FailCall(HostCall::kWrite, ENOSPC);
+        common::CloseFiles({2});
+      }
+    });
+    EXPECT_EQ(err_, c.errorLine + std::string(kHostLineEnd));
+    for (int part = 1; part <= parts; ++part)
+      EXPECT_TRUE(dir.Has("NOTES.00" + std::to_string(part))) << part;
     platform::UseHostFiles(nullptr);
   }
 }

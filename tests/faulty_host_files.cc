@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/testing.h"
 #include "tests/run_program.h"
@@ -40,6 +41,10 @@ void FaultyHostFiles::SwapFolder(const std::string& path, const std::string& tar
   faults_.push_back({before, nth, Kind::kSwap, 0, 0, path, 0, target});
 }
 
+void FaultyHostFiles::ChangeBefore(HostCall before, std::function<void()> change, int nth) {
+  changes_.push_back({before, nth, std::move(change)});
+}
+
 void FaultyHostFiles::AddDrive(char letter, const std::string& root, const std::string& current) {
   drives_.push_back({letter, root, current});
 }
@@ -55,6 +60,15 @@ int FaultyHostFiles::CountOf(HostCall what) const {
 
 bool FaultyHostFiles::Strikes(const Call& call, Fault& fault) {
   calls_.push_back(call);
+  for (auto it = changes_.begin(); it != changes_.end();) {
+    if (it->before == call.what && --it->callsLeft <= 0) {
+      std::function<void()> change = std::move(it->change);
+      it = changes_.erase(it);
+      change();
+    } else {
+      ++it;
+    }
+  }
   bool struck = false;
   for (auto it = faults_.begin(); it != faults_.end();) {
     const bool change = it->kind == Kind::kShrink || it->kind == Kind::kGrow ||

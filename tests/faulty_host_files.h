@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ class FaultyHostFiles final : public platform::HostFiles {
   // Held folders say they are large, as one of very many entries does, so
   // that names are looked up one by one instead of by a listing.
   void ReportFoldersLarge() { largeFolders_ = true; }
+  // The same, but the other program does `change` (puts another file, a
+  // FIFO or a link in the file's place).
+  void ChangeBefore(HostCall before, std::function<void()> change, int nth = 1);
 
   // Drive `letter` is there too, with these host folders, as on a host of
   // many drives.
@@ -111,6 +115,12 @@ class FaultyHostFiles final : public platform::HostFiles {
 
   std::vector<Call> calls_;
   std::vector<Fault> faults_;
+  struct Change {
+    HostCall before;
+    int callsLeft;
+    std::function<void()> change;
+  };
+  std::vector<Change> changes_;
   std::vector<Drive> drives_;
   std::vector<std::string> reserved_;
   bool largeFolders_ = false;

@@ -65,10 +65,14 @@ TEST(InfoRequest, HelpAndVersionAsTheWholeTail) {
       std::vector<std::string> args;
       std::string output;
     } cases[] = {
-        {{"--help"}, help},    {{"-h"}, help},
-        {{"  --help "}, help}, {{"--version"}, texts.version + std::string(kHostLineEnd)},
+        {{"--help"}, help},
+        {{"-h"}, help},
+        {{"--version"}, texts.version + std::string(kHostLineEnd)},
 #ifdef _WIN32
-        {{"/?"}, help},        {{" /? "}, help},
+        // Blanks typed around the word; POSIX would quote such an argument.
+        {{"  --help "}, help},
+        {{"/?"}, help},
+        {{" /? "}, help},
 #endif
     };
     for (const Case& c : cases) {

@@ -1,8 +1,12 @@
 // Inputs are only ever opened for reading: an input that vanished before
-// the count is error 53, never a new empty file.
+// the count is error 53, never a new empty file; one cut or replaced between
+// the count and the copy is error 62, with no part made.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/testing.h"
 #include "splitter/segmit.h"
@@ -30,6 +34,62 @@ TEST_F(InputOpenTest, AnInputThatVanishedBeforeTheCountIsError53AndNotMade) {
             std::string::npos)
       << out_;
   EXPECT_TRUE(dir_.List().empty()) << dir_.List()[0];
+}
+
+// Another program changes the input after the count, right before the
+// copy opens it: the lines counted are not all there, or not these, and the
+// plan made from them would give parts missing or a single part.
+TEST_F(InputOpenTest, AnInputChangedBetweenTheCountAndTheCopyIsError62AndNoPartIsMade) {
+  std::string text;
+  for (int i = 10; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";  // 9 bytes each
+  const std::string path = dir_.Join("IN.TXT");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool refused;
+  } cases[] = {
+      {"cut to half", [&] { std::filesystem::resize_file(HostPath(path), text.size() / 2); }, true},
+      {"truncated", [&] { std::filesystem::resize_file(HostPath(path), 0); }, true},
+      {"replaced by rename, as long",
+       [&] {
+         dir_.Write("IN.NEW", std::string(text.size(), 'x') + "\r\n");
+         std::filesystem::rename(HostPath(dir_.Join("IN.NEW")), HostPath(path));
+       },
+       true},
+      // Grown, it still holds what was counted: split as planned.
+      {"grown", [&] { dir_.Write("IN.TXT", text + "more\r\n"); }, false},
+  };
+  std::string errors;
+  platform::UseTestStderr(&errors);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("IN.TXT", text);
+    FaultyHostFiles host;
+    host.ChangeBefore(HostCall::kOpen, c.change, 2);  // the count's open is the first
+    platform::UseHostFiles(&host);
+    errors.clear();
+    int number = FatalNumber([] {
+      bool unendedLine = false;
+      common::FileIdentity counted;
+      int32_t lines = splitter::CountLines("in.txt", unendedLine, counted);
+      std::vector<std::string> parts;
+      splitter::MakePartNames(parts, 3, "IN.TXT");
+      splitter::CopyParts("IN.TXT", "in.txt", parts, lines, counted);
+    });
+    platform::UseHostFiles(nullptr);
+    if (c.refused) {
+      EXPECT_EQ(number, 62);
+      EXPECT_NE(out_.find(" at address 0010:0001"), std::string::npos) << out_;
+      EXPECT_EQ(errors.rfind("segmit: cannot open IN.TXT: ", 0), 0u) << errors;
+      EXPECT_NE(errors.find(" (error 62 at 0010:0001)"), std::string::npos) << errors;
+      EXPECT_EQ(dir_.List(), std::vector<std::string>{"IN.TXT"});
+    } else {
+      EXPECT_EQ(number, -1) << out_;
+      EXPECT_EQ(dir_.Read("IN.003"), text.substr(text.size() / 3 * 2) + "more\r\n");
+    }
+    for (const std::string& name : dir_.List()) std::filesystem::remove(HostPath(dir_.Join(name)));
+  }
+  platform::UseTestStderr(nullptr);
 }
 
 }  // namespace

@@ -114,8 +114,11 @@ TEST(LowfoldRun, EmptyTailShowsTheUsageScreen) {
       "Output is filename.TXT, so ASCII input file \r\n"
       "must have a different extension.\r\n"
       "\r\n";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{"  ", " "}}) {
+  std::vector<std::vector<std::string>> tails = {{}};
+#ifdef _WIN32
+  tails.push_back({"  ", " "});  // typed after the name; POSIX would quote such arguments
+#endif
+  for (const std::vector<std::string>& args : tails) {
     ScratchDir dir;
     ProgramRun run = RunLowfoldIn(dir, args);
     EXPECT_EQ(run.exitCode, 0);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "tests/programs.h"
 #include "tests/run_program.h"
 #include "tests/test_files.h"
@@ -179,20 +180,69 @@ TEST(LongNamesRun, ALongPathKeepsTheCountAfterIt) {
   }
 }
 
+// What standard error shows of a name, when it is not a console: UTF-8 on
+// both hosts, a control byte as "^I".
+std::string ShownName(const std::string& hostName) {
+  std::string shown;
+  for (char c : hostName) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      shown += '^';
+      shown += static_cast<char>(c ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+#ifdef _WIN32
+  return platform::Utf8FromCp437(shown);
+#else
+  return shown;
+#endif
+}
+
 // Every one of these is refused at the first exists test, before anything is
-// read or created, even where a host file bears the name.
+// read or created, even where a host file bears the name; standard error
+// names the name as typed and the rule it breaks.
 TEST(NamesRunTest, BadNamesEndInError64AndCreateNothing) {
-  const std::vector<std::string> names = {
-      "a+b.txt", "a,b", "a;b", "a=b", "a<b", "a>b", "a[b", "a]b", "a|b", "a\"b", "ab:c", "a.b.c",
-      ".abc", "...", "c:\\..\\notes.txt", "notes.txt\tx",
+  const std::string cannotHold = "a DOS name cannot hold ";
+  struct Case {
+    std::string name;
+    std::string rule;
+  } cases[] = {
+      {"a+b.txt", cannotHold + "+"},
+      {"a,b", cannotHold + ","},
+      {"a;b", cannotHold + ";"},
+      {"a=b", cannotHold + "="},
+      {"a<b", cannotHold + "<"},
+      {"a>b", cannotHold + ">"},
+      {"a[b", cannotHold + "["},
+      {"a]b", cannotHold + "]"},
+      {"a|b", cannotHold + "|"},
+      {"ab:c", cannotHold + ":"},
+      // What a quoted name with a blank comes to: the quote is the fault,
+      // and the words say why quoting does not help.
+      {"a\"b", "a DOS name cannot hold a blank or a double quote"},
+      {"\"my", "a DOS name cannot hold a blank or a double quote"},
+      // A control byte never reaches the terminal as itself. (Not a tab: on
+      // POSIX an argument that holds one reaches the tail in quotes.)
+      {"notes.txt\x01x", cannotHold + "^A"},
+      {"caf" + kCafe.substr(3) + "+old.txt", cannotHold + "+"},
+      {"a.b.c", "a second dot"},
+      {"c.v2.doc", "a second dot"},
+      {"V1.2.3", "a second dot"},
+      {".abc", "a dot at its start"},
+      {"...", "a dot at its start"},
+      {"c:\\..\\notes.txt", "a .. above the root"},
       // Ten 11-letter components shape to 12 characters each: 132 in all.
-      "abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk\\"
-      "abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk"};
+      {"abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk\\"
+       "abcdefghijk\\abcdefghijk\\abcdefghijk\\abcdefghijk",
+       "over 129 characters with the drive and folders in front"},
+  };
   for (const Program& program : kPrograms) {
-    for (const std::string& name : names) {
+    for (const Case& c : cases) {
+      const std::string& name = c.name;
       ScratchDir dir;
       dir.Write("notes.txt", NumberedLines(3));
-      bool holdable = name.find_first_of("\\\t") == std::string::npos && name[0] != '.';
+      bool holdable = name.find_first_of("\\\x01") == std::string::npos && name[0] != '.';
 #ifdef _WIN32
       // Windows holds no file of these characters.
       holdable = holdable && name.find_first_of("<>:\"|") == std::string::npos;
@@ -206,6 +256,8 @@ TEST(NamesRunTest, BadNamesEndInError64AndCreateNothing) {
           << name << ": " << run.output;
       EXPECT_EQ(run.output.substr(run.output.size() - 11), "0019:0000\r\n") << name;
       EXPECT_EQ(text, "") << name;
+      EXPECT_EQ(run.errors, std::string(program.name) + ": bad file name " + ShownName(name) +
+                                ": " + c.rule + " (error 64 at 0019:0000)" + kHostLineEnd);
       EXPECT_EQ(dir.List(), before) << name;
     }
   }

@@ -43,10 +43,12 @@ class SegmitDisplayTest : public ::testing::Test {
     common::StartConsole();
     splitter::ResetDisplayDetection();
     common::Print("Counting lines in " + name + " - please stand by . . . ");
-    int32_t totalLines = splitter::CountLines(name);
+    bool unendedLine = false;
+    common::FileIdentity counted;
+    int32_t totalLines = splitter::CountLines(name, unendedLine, counted);
     std::vector<std::string> names;
     splitter::MakePartNames(names, parts, name);
-    splitter::CopyParts(name, name, names, totalLines);
+    splitter::CopyParts(name, name, names, totalLines, counted);
   }
   FileSizeCap cap_;  // a copy loop that never ends fails instead of filling the disk
   ScratchDir dir_;

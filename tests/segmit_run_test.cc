@@ -40,7 +40,11 @@ TEST_F(SegmitRunTest, ShowsUsageForAnEmptyTail) {
       "Output files will be named textfile.001, textfile.002, etc.\r\n"
       "Existing output files will not be overwritten\r\n"
       "\r\n";
-  for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"   "}}) {
+  std::vector<std::vector<std::string>> tails = {{}};
+#ifdef _WIN32
+  tails.push_back({"   "});  // typed after the name; POSIX would quote such an argument
+#endif
+  for (const auto& args : tails) {
     ProgramRun run = Run(args);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output, usage);

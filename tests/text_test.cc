@@ -65,6 +65,8 @@ TEST(CommandTailTest, SkipsLeadingBlanksAndUpperCasesLettersOnly) {
   EXPECT_EQ(common::CommandTailFrom("caf\x82 z{}"), "CAF\x82 Z{}");
 }
 
+// The arguments as Windows' command line holds them: one that is empty or
+// holds a blank or tab in quotes.
 TEST(CommandTailTest, JoinsTheWholeCommandLineAndStopsAtCr) {
   auto join = [](std::vector<std::string> args) {
     std::vector<char*> argv{const_cast<char*>("prog")};
@@ -73,13 +75,17 @@ TEST(CommandTailTest, JoinsTheWholeCommandLineAndStopsAtCr) {
   };
   EXPECT_EQ(join({}), "");
   EXPECT_EQ(join({"notes.txt", "3"}), "notes.txt 3");
-  EXPECT_EQ(join({"  notes.txt  3 "}), "  notes.txt  3 ");
+  EXPECT_EQ(join({"  notes.txt  3 "}), "\"  notes.txt  3 \"");
+  EXPECT_EQ(join({"my file.txt", "5"}), "\"my file.txt\" 5");
+  EXPECT_EQ(join({"", "3"}), "\"\" 3");
+  EXPECT_EQ(join({"a\tb", "a\"b", "c\\"}), "\"a\tb\" a\"b c\\");
   EXPECT_EQ(join({"a\rb", "c"}), "a");
+  EXPECT_EQ(join({"a b\rc"}), "\"a b");
   // No cut at the 126 bytes of the DOS tail area: the count after a long
   // name stays whole.
   const std::string longName = "./" + std::string(122, 'x');
   EXPECT_EQ(join({longName, "16"}), longName + " 16");
-  EXPECT_EQ(common::CommandTailFrom(join({"   " + longName})).size(), 124u);
+  EXPECT_EQ(common::CommandTailFrom(join({"   " + longName})).size(), 129u);  // blanks, quotes
 }
 
 }  // namespace

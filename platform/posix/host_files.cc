@@ -69,7 +69,20 @@ int ReadEntries(DIR* dir, const std::function<void(std::string_view)>& each) {
 }  // namespace
 
 int RealHostFiles::Open(const std::string& path, HostAccess access, int& handle) {
-  int error = OpenRetrying(path, OpenFlags(access), handle);
+  // A read open never waits: a FIFO put in an input's place would hold it
+  // until a writer came, with the signals that could end it ignored. Once
+  // open, reads wait again, and the caller tells from the handle's status
+  // whether it is the file it asked for before reading a byte.
+  const bool reads = access == HostAccess::kRead;
+  int error = OpenRetrying(path, OpenFlags(access) | (reads ? O_NONBLOCK : 0), handle);
+  // Only a file another program holds a lease on refuses so (a FIFO opens
+  // at once): it is a file, and its open waits for the lease to be given
+  // back, as any open of it does.
+  if (error == EWOULDBLOCK && reads) error = OpenRetrying(path, OpenFlags(access), handle);
+  if (error == 0 && reads) {
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (flags != -1) ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
+  }
   // Files are read front to back: a larger read-ahead. Only a hint; pipes
   // and devices refuse it.
   if (error == 0) ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);

@@ -1,6 +1,9 @@
 // The process's streams on POSIX: descriptors 0, 1 and 2.
 #include "platform/process.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +21,13 @@ int WriteFully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // Another program left the pipe non-blocking: wait for room, as a
+      // blocking write does. A reader that is gone makes the next write fail.
+      pollfd room{fd, POLLOUT, 0};
+      poll(&room, 1, -1);
+      continue;
+    }
     if (n <= 0) return n < 0 ? errno : EIO;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
@@ -25,6 +35,18 @@ int WriteFully(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+void TakeClosedStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one: those below it are open by now.
+    int taken = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (taken > fd) {
+      dup2(taken, fd);
+      close(taken);
+    }
+  }
+}
 
 std::string CommandTail(int argc, char** argv, char32_t& lacking) {
   // Arguments in UTF-8 become the code page 437 characters they spell, as
@@ -48,6 +70,14 @@ bool StdinIsConsole() {
   return isatty(0) == 1;
 }
 
+bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
+  struct stat st;
+  if (fstat(1, &st) != 0) return false;
+  device = static_cast<uint64_t>(st.st_dev);
+  inode = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
 std::string_view LineEnd() {
   return "\n";
 }
@@ -61,7 +91,10 @@ int WriteOutput(std::string_view bytes, bool) {
 }
 
 void WriteError(std::string_view bytes) {
-  WriteFully(2, bytes);
+  // The names in it are code page 437; the terminal or log reads UTF-8. In
+  // one write, so that runs side by side do not mix their lines.
+  char text[4096];
+  WriteFully(2, std::string_view(text, PutUtf8FromCp437(bytes, text, sizeof text)));
 }
 
 void WriteLastBytes(std::string_view lastBytes, bool) {

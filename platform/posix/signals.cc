@@ -145,8 +145,10 @@ namespace platform {
 using namespace posix;
 
 void InstallSignalHandlers() {
-  // Ctrl-C never interrupts; a closed pipe is a write failure, not a signal.
-  for (int ignored : {SIGINT, SIGQUIT, SIGPIPE}) SetDisposition(ignored, SIG_IGN);
+  // Ctrl-C never interrupts; a closed pipe and a file over the size limit
+  // (ulimit -f) are write failures that the report names with the file
+  // they leave incomplete, not signals that kill the run without a word.
+  for (int ignored : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ}) SetDisposition(ignored, SIG_IGN);
   struct Handler {
     int signalNumber;
     void (*handler)(int);

@@ -18,9 +18,7 @@ std::string TailOfCommandLine(std::wstring_view commandLine, char32_t& lacking) 
   if (at < commandLine.size()) ++at;
   std::string rest;
   Cp437FromWide(commandLine.substr(at), rest, &lacking);
-  // The rest as the one argument it is, under the tail's rule for its end.
-  char* arguments[] = {nullptr, rest.data()};
-  return JoinArguments(2, arguments);
+  return EndedTail(rest);
 }
 
 }  // namespace platform

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_mirror.h"
+#include "platform/host_terminal.h"
 #include "platform/screen_image.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
 #include "platform/windows/console_draw.h"
 
 namespace platform {
@@ -63,11 +62,11 @@ bool ScrollWindow(int lines) {
 }
 
 // `lost`: the console already stopped taking output before the cells.
-host::DrawResult Execute(const ConsoleDraw& draw, bool lost = false) {
+DrawResult Execute(const ConsoleDraw& draw, bool lost = false) {
   if (draw.scrollLines > 0 && !ScrollWindow(draw.scrollLines)) lost = true;
   std::vector<CHAR_INFO> cells;
   for (const ConsoleRun& run : draw.runs) {
-    if (lost) return host::DrawResult::kLost;
+    if (lost) return DrawResult::kLost;
     cells.resize(run.cells.size());
     for (size_t i = 0; i < run.cells.size(); ++i) {
       cells[i].Char.UnicodeChar = run.cells[i].glyph;
@@ -79,7 +78,7 @@ host::DrawResult Execute(const ConsoleDraw& draw, bool lost = false) {
     if (!WriteConsoleOutputW(console.out, cells.data(), {count, 1}, {0, 0}, &area)) lost = true;
   }
   SetConsoleCursorPosition(console.out, CellAt(draw.cursorRow, draw.cursorColumn));
-  return lost ? host::DrawResult::kLost : host::DrawResult::kSent;
+  return lost ? DrawResult::kLost : DrawResult::kSent;
 }
 
 int WindowColumns(const CONSOLE_SCREEN_BUFFER_INFO& info) {
@@ -90,15 +89,27 @@ int WindowRows(const CONSOLE_SCREEN_BUFFER_INFO& info) {
   return info.srWindow.Bottom - info.srWindow.Top + 1;
 }
 
-}  // namespace
+class ConsoleTerminal final : public HostTerminal {
+ public:
+  // A window of any height is drawn on.
+  int LeastDrawnRows() const override { return 1; }
+  void ReadSize(int& columns, int& rows) override;
+  bool AskCursor(int& row, int& column) override;
+  bool Changed(bool atDraw) override;
+  DrawAccess PrepareDraw() override;
+  bool TakeChange() override;
+  TerminalScroll ReplayedScroll(int lines, int top, int bottom, int rows) override;
+  DrawResult DrawChange(const ScreenImage& shown, const ScreenImage& now,
+                        const TerminalScroll& scroll) override;
+  DrawResult DrawRows(const ScreenImage& now, int first, int last, int scrollLines) override;
+  void FinishDrawing(const ScreenImage& shown, int first) override;
+  void Leave(const ScreenImage& shown) override;
+};
 
-namespace host {
-
-// A window of any height is drawn on.
-const int kLeastDrawnRows = 1;
+ConsoleTerminal consoleTerminal;
 
 // From the console's last answer.
-void ReadSize(int& columns, int& rows) {
+void ConsoleTerminal::ReadSize(int& columns, int& rows) {
   const CONSOLE_SCREEN_BUFFER_INFO& info = console.info;
   columns = console.columns = WindowColumns(info);
   rows = console.rows = WindowRows(info);
@@ -110,7 +121,7 @@ void ReadSize(int& columns, int& rows) {
 }
 
 // Where ReadSize placed the window.
-bool AskCursor(int& row, int& column) {
+bool ConsoleTerminal::AskCursor(int& row, int& column) {
   const CONSOLE_SCREEN_BUFFER_INFO& info = console.info;
   row = info.dwCursorPosition.Y - console.originY;
   column = std::clamp(info.dwCursorPosition.X - console.originX, 0, WindowColumns(info) - 1);
@@ -119,7 +130,7 @@ bool AskCursor(int& row, int& column) {
 
 // The console tells of a resized window only to a program that reads its
 // input: each draw asks for the window's size instead.
-bool TerminalChanged(bool atDraw) {
+bool ConsoleTerminal::Changed(bool atDraw) {
   if (!atDraw) return false;
   console.answered = GetConsoleScreenBufferInfo(console.out, &console.info) != 0;
   console.resized = console.answered && (WindowColumns(console.info) != console.columns ||
@@ -128,39 +139,40 @@ bool TerminalChanged(bool atDraw) {
 }
 
 // A console has no background: whoever has it may draw on it.
-DrawAccess MayDraw(bool& moved) {
-  if (!console.answered) return DrawAccess::kLost;
-  if (console.resized) moved = true;
-  return DrawAccess::kDraw;
+DrawAccess ConsoleTerminal::PrepareDraw() {
+  return console.answered ? DrawAccess::kDraw : DrawAccess::kLost;
+}
+
+bool ConsoleTerminal::TakeChange() {
+  const bool resized = console.resized;
+  console.resized = false;
+  return resized;
 }
 
 // The console scrolls only its whole window. The screen's console window
 // is every row but the bottom one, so a scroll of it is one of the
 // window's, whose bottom row is drawn again after it.
-Scroll ReplayedScroll(int lines, int top, int bottom, int rows) {
+TerminalScroll ConsoleTerminal::ReplayedScroll(int lines, int top, int bottom, int rows) {
   return {WindowScrollLines(lines, top, bottom, rows), 0, rows - 1};
 }
 
-DrawResult DrawChange(const ScreenImage& shown, const ScreenImage& now, const Scroll& scroll) {
+DrawResult ConsoleTerminal::DrawChange(const ScreenImage& shown, const ScreenImage& now,
+                                       const TerminalScroll& scroll) {
   return Execute(PlanConsoleDraw(shown, now, scroll.lines));
 }
 
-DrawResult DrawRows(const ScreenImage& now, int first, int last, int scrollLines) {
+DrawResult ConsoleTerminal::DrawRows(const ScreenImage& now, int first, int last, int scrollLines) {
   const bool lost = scrollLines > 0 && !ScrollWindow(scrollLines);
   return Execute(PlanConsoleDraw(now, now, 0, first, last), lost);
 }
 
 // The last draw left the cursor where the run's own would be.
-void FinishDrawing(const ScreenImage&, int) {}
+void ConsoleTerminal::FinishDrawing(const ScreenImage&, int) {}
 
 // The cursor below the run's last row, or on it at the start of a line.
-void LeaveTerminal(const ScreenImage& shown) {
+void ConsoleTerminal::Leave(const ScreenImage& shown) {
   SetConsoleCursorPosition(console.out, CellAt(RowAfterRun(shown), 0));
 }
-
-}  // namespace host
-
-namespace {
 
 // The user's modes back.
 void ReleaseConsole() {
@@ -172,10 +184,10 @@ void ReleaseConsole() {
 
 }  // namespace
 
-TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorColumn) {
+HostTerminal* OpenTerminal(bool& drawable) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(out, &info)) return TerminalKind::kNone;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return nullptr;
   CloseTerminal();
   console.out = out;
   console.info = info;
@@ -183,22 +195,20 @@ TerminalKind OpenTerminal(int& columns, int& rows, int& cursorRow, int& cursorCo
   // Newlines must scroll the window, whatever mode the user left.
   console.haveMode = GetConsoleMode(out, &console.savedMode) != 0;
   if (console.haveMode) SetConsoleMode(out, console.savedMode | ENABLE_PROCESSED_OUTPUT);
-  // Keys typed during the run must not echo into the drawn rows, and Ctrl-C
-  // is a key, not an event, as the POSIX host's run mode has it.
+  // Keys typed during the run must not echo into the drawn rows. Ctrl-C
+  // stays processed: the system hands it to the control handler, which
+  // ignores it, instead of queueing it as a 03h the shell would read first
+  // after the run.
   console.in = GetStdHandle(STD_INPUT_HANDLE);
   console.haveInputMode = GetConsoleMode(console.in, &console.savedInputMode) != 0;
-  if (console.haveInputMode) SetConsoleMode(console.in, ENABLE_WINDOW_INPUT);
-  return OpenMirror(true, columns, rows, cursorRow, cursorColumn);
+  if (console.haveInputMode)
+    SetConsoleMode(console.in, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT);
+  drawable = true;
+  return &consoleTerminal;
 }
 
 std::string PlainTerminalText(std::string_view bytes) {
   return LineText(bytes, Charset::kUtf8);
-}
-
-void OpenTestTerminal(int, int64_t (*)()) {
-  // The escape-sequence mirror is the POSIX host's; the console's draws
-  // are tested through PlanConsoleDraw.
-  CloseTerminal();
 }
 
 void CloseTerminal() {

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/code_page.h"
 #include "platform/host_process.h"
 #include "platform/terminal.h"
 #include "platform/windows/command_tail.h"
 #include "platform/windows/host_errors.h"
+#include "platform/windows/wide_text.h"
 
 namespace platform::host {
 namespace {
@@ -56,6 +58,11 @@ int WriteToConsole(std::string_view utf8) {
 
 }  // namespace
 
+void TakeClosedStreams() {
+  // A missing standard handle is no number a file could take: writes to it
+  // fail, and nothing else is touched.
+}
+
 std::string CommandTail(int, char**, char32_t& lacking) {
   // The command line as typed, not the C runtime's argv: the tail is what
   // DOS handed over.
@@ -68,6 +75,17 @@ bool StdoutIsConsole() {
 
 bool StdinIsConsole() {
   return IsConsole(STD_INPUT_HANDLE);
+}
+
+bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
+  // Only a file on a disk can be an input too.
+  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info))
+    return false;
+  device = info.dwVolumeSerialNumber;
+  inode = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  return true;
 }
 
 std::string_view LineEnd() {
@@ -83,7 +101,23 @@ int WriteOutput(std::string_view bytes, bool redirected) {
 }
 
 void WriteError(std::string_view bytes) {
-  WriteFully(STD_ERROR_HANDLE, bytes);
+  // The names in it are code page 437: a console shows them as its own
+  // characters, a file or pipe gets UTF-8. On the stack, as the fatal
+  // report may have no memory left.
+  if (IsConsole(STD_ERROR_HANDLE)) {
+    wchar_t text[2048];
+    DWORD length = 0;
+    for (char c : bytes) {
+      const auto byte = static_cast<uint8_t>(c);
+      if (length < sizeof text / sizeof text[0])
+        text[length++] = byte < 0x80 ? static_cast<wchar_t>(byte) : ScreenGlyph(byte);
+    }
+    DWORD written = 0;
+    WriteConsoleW(GetStdHandle(STD_ERROR_HANDLE), text, length, &written, nullptr);
+    return;
+  }
+  char text[4096];
+  WriteFully(STD_ERROR_HANDLE, std::string_view(text, PutUtf8FromCp437(bytes, text, sizeof text)));
 }
 
 void WriteLastBytes(std::string_view lastBytes, bool redirected) {

@@ -1,7 +1,9 @@
-// The bash completion as a user at an interactive bash meets it: the counts
-// segmit takes are listed in numeric order.
+// The completions as a user at an interactive shell meets them: bash's
+// lists the counts segmit takes in numeric order, and zsh's and fish's offer
+// what bash's does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,10 @@ namespace {
 std::string SourceFile(const std::string& relative) {
   const std::string readme = README_PATH;
   return readme.substr(0, readme.rfind('/') + 1) + relative;
+}
+
+std::string FolderOf(const std::string& path) {
+  return path.substr(0, path.rfind('/'));
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -40,6 +46,94 @@ TEST(Completion, SegmitListsItsCountsInNumericOrder) {
   std::vector<std::string> expected;
   for (int count = 1; count <= 16; ++count) expected.push_back(std::to_string(count));
   EXPECT_EQ(Words(screen.rows[row]), expected) << screen.Text();
+}
+
+// A command line typed up to the cursor, and the words every shell's
+// completion offers there, as bash's does: in this order for the counts, in
+// any order otherwise.
+struct Offer {
+  std::string line;
+  std::vector<std::string> words;
+  bool ordered;
+};
+
+const std::vector<Offer>& Offers() {
+  static const std::vector<Offer> offers = {
+      {"segmit notes.txt ",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"},
+       true},
+      {"segmit -", {"--help", "--version", "-h"}, false},
+      {"lowfold note", {"notes.txt"}, false},
+  };
+  return offers;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> words) {
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+void ExpectOffered(const Offer& offer, std::vector<std::string> got, const std::string& shown) {
+  if (offer.ordered)
+    EXPECT_EQ(got, offer.words) << shown;
+  else
+    EXPECT_EQ(Sorted(got), Sorted(offer.words)) << shown;
+}
+
+// zsh's compinit finds _segmit and _lowfold by their #compdef lines, as it
+// does in the folder Debian's zsh looks in. One match is put on the command
+// line; more are listed under it.
+TEST(Completion, ZshOffersWhatBashOffers) {
+  REQUIRE_TOOL("tmux", "tmux");
+  REQUIRE_TOOL("zsh", "zsh");
+  for (const Offer& offer : Offers()) {
+    SCOPED_TRACE(offer.line);
+    ScratchDir dir;
+    dir.Write("notes.txt", "");
+    TmuxSession pane(80, 25, dir.path(), "PS1='$ ' exec zsh -f -i");
+    pane.SendKeys({"fpath=(" + ShellQuote(SourceFile("completions")) +
+                       " $fpath); autoload -Uz compinit; compinit -u -D; print ready",
+                   "Enter"});
+    ASSERT_TRUE(pane.WaitForText("\nready"));
+    pane.SendKeys({offer.line, "Tab"});
+    ASSERT_TRUE(pane.WaitForText(offer.words.back()));
+    const PaneCapture screen = pane.Capture();
+    // The words after the typed ones, on the command line and below it.
+    const int row = screen.FindRow("$ " + offer.line.substr(0, offer.line.find(' ')));
+    ASSERT_GE(row, 0) << screen.Text();
+    // The typed words but a partial last one, which a listing leaves and a
+    // single match replaces.
+    const std::vector<std::string> typed = Words(offer.line);
+    const size_t whole = typed.size() - (offer.line.back() == ' ' ? 0 : 1);
+    std::vector<std::string> got = Words(screen.rows[row]);
+    got.erase(got.begin(), got.begin() + 1 + static_cast<long>(whole));
+    if (whole < typed.size())
+      got.erase(std::remove(got.begin(), got.end(), typed.back()), got.end());
+    for (size_t below = row + 1; below < screen.rows.size(); ++below)
+      for (const std::string& word : Words(screen.rows[below])) got.push_back(word);
+    ExpectOffered(offer, got, screen.Text());
+  }
+}
+
+// fish's own listing of what it offers at the end of a line, from the
+// completions in a folder of fish's completion path; fish loads them for a
+// command on the PATH only.
+TEST(Completion, FishOffersWhatBashOffers) {
+  REQUIRE_TOOL("fish", "fish");
+  for (const Offer& offer : Offers()) {
+    SCOPED_TRACE(offer.line);
+    ScratchDir dir;
+    dir.Write("notes.txt", "");
+    const ProgramRun run =
+        RunProgram("/bin/sh",
+                   {"-c",
+                    "PATH=\"$2:$PATH\" fish --no-config -c 'set fish_complete_path $argv[1]; "
+                    "complete -C $argv[2]' \"$0\" \"$1\" | cut -f1",
+                    SourceFile("completions"), offer.line, FolderOf(SEGMIT_PATH)},
+                   dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ExpectOffered(offer, Words(run.output), run.output);
+  }
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ TEST_F(HeldFolderTest, TheFolderIsListedOnceAndAgainAfterItChanged) {
   host_.AddEntry(dir.Join("sub/notes.003"), HostCall::kSeek, 2);
   EXPECT_EQ(RunWithTail({"segmit", "sub/notes.txt", "3"}), 255);
   EXPECT_EQ(err_, "segmit: cannot create SUB/NOTES.003: " +
-                      std::string(platform::HostErrorWords(EEXIST)) + " (error 58 at 0010:0002)\n");
+                      std::string(platform::HostErrorWords(EEXIST)) +
+                      " (error 58 at 0010:0002); SUB/NOTES.001 and SUB/NOTES.002 are whole\n");
   EXPECT_EQ(host_.CountOf(HostCall::kList), 2);
   EXPECT_EQ(EntriesOf(dir.Join("sub")),
             (std::vector<std::string>{"NOTES.001", "NOTES.002", "notes.003", "notes.txt"}));

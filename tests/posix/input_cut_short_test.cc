@@ -7,6 +7,7 @@
 // and the real programs meet a real cut.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "platform/testing.h"
 #include "splitter/segmit.h"
 #include "tests/faulty_host_files.h"
+#include "tests/programs.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"
 #include "tests/test_services.h"
@@ -96,6 +98,44 @@ TEST_F(CutShortTest, SegmitCopiesAnInputThatGrowsAsPlannedAndTheRestIntoTheLastP
   EXPECT_EQ(dir_.Read("IN.001"), text.substr(0, 700));
   EXPECT_EQ(dir_.Read("IN.002"), text.substr(700, 700));
   EXPECT_EQ(dir_.Read("IN.003"), text.substr(1400) + more);
+}
+
+// A FIFO, or a link to a device that never ends, put in the input's place
+// right before an open: the open does not wait for a writer, and the handle
+// is refused before a byte is read, as the gone file it stands for (53).
+TEST_F(CutShortTest, AnythingButAFilePutInTheInputsPlaceBeforeAnOpenIsError53) {
+  struct Case {
+    const Program& program;
+    int nthOpen;  // segmit opens its input for the count, then for the copy
+    bool fifo;    // else a link to /dev/zero
+  } cases[] = {
+      {kSegmit, 1, true},  {kSegmit, 2, true},   {kSegmit, 2, false},
+      {kLowfold, 1, true}, {kLowfold, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program.name) + (c.fifo ? " FIFO" : " /dev/zero") + " at open " +
+                 std::to_string(c.nthOpen));
+    dir_.Write("in.doc", SevenByteLines(30));
+    const std::string path = dir_.Join("in.doc");
+    host_ = FaultyHostFiles();
+    host_.ChangeBefore(
+        HostCall::kOpen,
+        [&] {
+          std::remove(path.c_str());
+          ASSERT_EQ(c.fifo ? mkfifo(path.c_str(), 0600) : symlink("/dev/zero", path.c_str()), 0);
+        },
+        c.nthOpen);
+    common::SetModuleName(c.program.module);
+    const bool segmit = &c.program == &kSegmit;
+    out_.clear();
+    EXPECT_EQ(segmit ? RunWithTail({"segmit", "in.doc", "3"}, [] { splitter::RunSegmit(); })
+                     : RunWithTail({"lowfold", "in.doc"}, [] { converter::RunLowfold(); }),
+              255);
+    EXPECT_TRUE(EndsWithReport(out_, ReportStart(c.program, 53))) << out_;
+    EXPECT_NE(out_.find("at address 0010:0001\r\n"), std::string::npos) << out_;
+    EXPECT_EQ(dir_.List(), std::vector<std::string>{"in.doc"});
+    std::remove(path.c_str());
+  }
 }
 
 // The real programs and a real cut: a long run of NUL bytes (a hole, so it

@@ -1,9 +1,10 @@
 // Lines from a FIFO, which delivers its bytes in pieces.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,12 +22,15 @@ TEST_F(LineIoTest, LinesFromAPipeArriveInPiecesAndEndWithoutError) {
   ASSERT_EQ(mkfifo(dir_.Join("PIPE.TXT").c_str(), 0600), 0);
   std::string plain;
   for (int i = 0; i < 200; ++i) plain += "plain line " + std::to_string(i) + "\r\n";
+  // The writer is there before the open, which does not wait for one.
+  const int out = open(dir_.Join("PIPE.TXT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(out, 0);
   std::thread writer([&] {
-    std::ofstream out(dir_.Join("PIPE.TXT"), std::ios::binary);
     for (const std::string& piece : std::vector<std::string>{"ab", "c\r", "\nde\r\n", plain}) {
-      out << piece << std::flush;
+      EXPECT_EQ(write(out, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    close(out);
   });
   common::OpenFile("pipe.txt", 1, common::FileMode::kLineInput);
   common::OpenFile("out.txt", 2, common::FileMode::kNewOutput);

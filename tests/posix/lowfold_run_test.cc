@@ -11,16 +11,15 @@ namespace {
 const std::string kWorking = "\r\nWorking - Please stand by . . .\r\n";
 
 // A file-size limit stands in for a full disk: writes past it store nothing
-// (EFBIG, with SIGXFSZ ignored so the process is not killed).
+// (EFBIG: the program ignores SIGXFSZ, so it is not killed).
 TEST(LowfoldRun, FullDiskEndsInTheFatalReportAndKeepsWhatWasWritten) {
   ScratchDir dir;
   // Lines with a box-drawing byte, and their folded form.
   const std::string in = NumberedLines(400, 1, " \xB3");
   const std::string out = NumberedLines(400, 1, " |");
   dir.Write("big.doc", in);
-  ProgramRun run = RunProgram(
-      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4 && exec \"$0\" big.doc", LOWFOLD_PATH},
-      dir.path());
+  ProgramRun run =
+      RunProgram("/bin/sh", {"-c", "ulimit -f 4 && exec \"$0\" big.doc", LOWFOLD_PATH}, dir.path());
   EXPECT_EQ(run.exitCode, 255);
   std::string before;
   EXPECT_TRUE(

@@ -1,5 +1,8 @@
-// The batched mirror on POSIX: how often it looks at the clock and draws,
-// scrolls replayed as scrolls, and the terminal it leaves at its close.
+// The batched mirror on the POSIX terminal, drawn into a pipe: how often it
+// looks at the clock and draws, scrolls replayed as scrolls, and the
+// terminal it leaves at its close.
+#include "platform/mirror.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/host_terminal.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
 #include "tests/posix/vt_screen.h"
 #include "tests/test_image.h"
 
@@ -26,17 +29,25 @@ int64_t FakeClock() {
 
 class MirrorTest : public ::testing::Test {
  protected:
-  static constexpr int kColumns = 20;
-  static constexpr int kRows = 5;
+  // A pipe tells no size: the mirror takes it for 80 x 25.
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
 
   void SetUp() override {
-    platform::ResetScreen(kColumns, kRows, kRows - 1, 0,
-                          platform::ProfileFor(platform::Adapter::kVga));
     ASSERT_EQ(pipe(fds_), 0);
     fcntl(fds_[0], F_SETFL, O_NONBLOCK);
     fakeNow = 1'000'000;
     clockReads = 0;
-    platform::OpenTestTerminal(fds_[1], FakeClock);
+    int columns = 0, rows = 0, row = 0, column = 0;
+    platform::HostTerminal& pipeEnd =
+        platform::posix::TerminalOn(fds_[1], platform::Charset::kUtf8);
+    ASSERT_EQ(platform::OpenMirror(pipeEnd, true, columns, rows, row, column, FakeClock),
+              platform::TerminalKind::kLive);
+    ASSERT_EQ(columns, kColumns);
+    ASSERT_EQ(rows, kRows);
+    ASSERT_EQ(row, kRows - 1) << "a pipe is asked for no cursor";
+    platform::ResetScreen(columns, rows, row, column,
+                          platform::ProfileFor(platform::Adapter::kVga));
   }
   void TearDown() override {
     platform::CloseTerminal();

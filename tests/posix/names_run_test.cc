@@ -1,11 +1,14 @@
 // Names on a POSIX host end to end: arguments in UTF-8 that code page 437
-// lacks, and UTF-8 names on a terminal's screen.
+// lacks, arguments with blanks or none at all, and UTF-8 names on a
+// terminal's screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/posix/tmux_session.h"
+#include "tests/programs.h"
 #include "tests/required_tool.h"
 #include "tests/run_program.h"
 #include "tests/test_files.h"
@@ -64,6 +67,47 @@ TEST(LongNamesRun, TheScreenShowsUtf8NamesAndThePartsAsMade) {
   EXPECT_EQ(screen.rows[3], "Finished!");
   EXPECT_EQ(dir.List(),
             (std::vector<std::string>{"CR\xC3\xA8ME-BR.001", "CR\xC3\xA8ME-BR.002", name}));
+}
+
+// The tail holds the arguments as Windows' command line would: one that is
+// empty or holds a blank or tab in quotes. So a name with a blank is never
+// the file named by its first word, and an empty argument never lets the
+// next one take the name's place: the quote makes a bad name, or the blank
+// a name no file has.
+TEST(ArgumentsRun, AnEmptyArgumentOrOneWithABlankNeverNamesAnotherFile) {
+  struct Case {
+    const Program& program;
+    std::vector<std::string> args;
+    int exitCode;
+    int report;          // the fatal report's number; 0 for none
+    std::string output;  // all of it, when there is no report
+    std::vector<std::string> made;
+  } cases[] = {
+      {kSegmit, {"my file.txt", "5"}, 255, 64, "", {}},
+      {kLowfold, {"my file.txt"}, 1, 0, "File not found!\r\n\r\n", {}},
+      {kSegmit, {"", "3"}, 255, 64, "", {}},
+      {kLowfold, {""}, 255, 64, "", {}},
+      // An empty count is no count: the two parts of the default.
+      {kSegmit, {"my", ""}, 0, 0, "", {"MY.001", "MY.002"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program.name) + " with " + std::to_string(c.args.size()) +
+                 " arguments, the first \"" + c.args[0] + "\"");
+    ScratchDir dir;
+    for (const char* name : {"my", "my file.txt", "3"}) dir.Write(name, NumberedLines(4));
+    const std::vector<std::string> before = dir.List();
+    ProgramRun run = RunProgram(c.program.path, c.args, dir.path());
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    if (c.report != 0) {
+      EXPECT_TRUE(EndsWithReport(run.output, ReportStart(c.program, c.report))) << run.output;
+    } else if (!c.output.empty()) {
+      EXPECT_EQ(run.output, c.output);
+    }
+    std::vector<std::string> after = before;
+    after.insert(after.end(), c.made.begin(), c.made.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(dir.List(), after);
+  }
 }
 
 }  // namespace

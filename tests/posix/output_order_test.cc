@@ -62,7 +62,8 @@ const char kSegmitReport[] =
     "Current line -       of LONG.TXT, with 2 total\r\n"
     "Output file  -\r\n"
     "Error 05 occurred in module SEGMIT   at address 0011:0001\r\n"
-    "segmit: error 05 (line over 32,767 bytes) at 0011:0001\n";
+    "segmit: error 05 (line over 32,767 bytes) at 0011:0001; LONG.002 is incomplete, LONG.001 is "
+    "whole\n";
 
 // Both streams in one log, as `> log 2>&1` and `2>&1 | cat` make it: what
 // was printed, then the report, then its line on standard error.
@@ -158,7 +159,8 @@ TEST(OutputOrderTest, TextReachesAFileBeforeTheCount) {
 }
 
 // A standard output that takes nothing fails at the first write, before
-// the work: no part is made, and lowfold's output stays empty.
+// the work: no part is made, and lowfold's output stays empty, named on
+// standard error as left incomplete.
 TEST(OutputOrderTest, FailedWriteIsFoundBeforeTheWork) {
   struct Case {
     const char* program;
@@ -173,7 +175,15 @@ TEST(OutputOrderTest, FailedWriteIsFoundBeforeTheWork) {
       {LOWFOLD_PATH,
        "exec \"$0\" notes.doc > /dev/full",
        {"NOTES.DOC", "NOTES.TXT"},
-       "lowfold: cannot write standard output: No space left on device (error 61 at 0001:0000)\n"},
+       "lowfold: cannot write standard output: No space left on device (error 61 at 0001:0000); "
+       "NOTES.TXT is incomplete\n"},
+      // A pipe whose reader has gone, as after "| head -1": the reader end
+      // is closed before the run, so the first write fails.
+      {LOWFOLD_PATH,
+       "mkfifo p && exec 4<>p 5>p 4<&- && rm p && exec \"$0\" notes.doc >&5 5>&-",
+       {"NOTES.DOC", "NOTES.TXT"},
+       "lowfold: cannot write standard output: Broken pipe (error 25 at 0001:0000); NOTES.TXT is "
+       "incomplete\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

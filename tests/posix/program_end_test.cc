@@ -25,17 +25,19 @@ TEST(ProgramEndProcessTest, LostConsoleOutputIsNoNormalEnd) {
 }
 
 // A real refusal by the host: a file size limit stops the first part at
-// its write-out (SIGXFSZ ignored, so the write fails instead of the run),
-// and standard error names the part and says what the host said.
+// its write-out (the program ignores SIGXFSZ, so the write fails instead of
+// the run being killed), and standard error names the part and says what
+// the host said.
 TEST(ProgramEndProcessTest, StandardErrorNamesTheFileAndTheHostsWords) {
   ScratchDir dir;
   dir.Write("NOTES.TXT", NumberedLines(1000));
   ProgramRun run = RunProgram(
-      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1 && exec \"$0\" notes.txt 2", SEGMIT_PATH},
-      dir.path());
+      "/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\" notes.txt 2", SEGMIT_PATH}, dir.path());
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 61 occurred in module SEGMIT   at address "));
-  EXPECT_EQ(run.errors, "segmit: cannot write NOTES.001: File too large (error 61 at 0018:0002)\n");
+  EXPECT_EQ(run.errors,
+            "segmit: cannot write NOTES.001: File too large (error 61 at 0018:0002); "
+            "NOTES.001 is incomplete\n");
 }
 
 }  // namespace

@@ -119,10 +119,12 @@ TEST_F(TerminalEndToEndTest, FatalReportTakesAnyKeyWithoutEchoingIt) {
     int error = screen.FindRow("Error 64 occurred in module SEGMIT   at address ");
     ASSERT_NE(error, -1);
     EXPECT_EQ(screen.rows[error + 2], "Hit any key to return to system") << "no echo of the key";
-    EXPECT_EQ(screen.rows[error + 3], "segmit: error 64 (bad file name) at 0010:0001");
-    EXPECT_EQ(screen.rows[error + 4], "after 255");
-    EXPECT_EQ(screen.rows[error + 5], "icanon");
-    EXPECT_EQ(screen.rows[error + 6], "echo");
+    EXPECT_EQ(screen.rows[error + 3] + screen.rows[error + 4],
+              "segmit: bad file name *.TXT: a wildcard where one file is meant (error 64 at "
+              "0010:0001)");
+    EXPECT_EQ(screen.rows[error + 5], "after 255");
+    EXPECT_EQ(screen.rows[error + 6], "icanon");
+    EXPECT_EQ(screen.rows[error + 7], "echo");
     ExpectNoSequenceText(screen);
     ExpectLeftClean(screen);
   }

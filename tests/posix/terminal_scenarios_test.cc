@@ -3,12 +3,15 @@
 // `script` logs and --help. Each scenario starts a pane, does what the user
 // did, and compares the screen, the cursor and the terminal mode with what a
 // well-behaved terminal program leaves.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -74,8 +77,37 @@ void PrintTo(const Scenario& scenario, std::ostream* out) {
   *out << scenario.name;
 }
 
-void SleepMs(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+// Polls `done` every 10 ms for up to 10 s; false when it never came true.
+template <typename Condition>
+bool WaitUntil(Condition done) {
+  for (int waited = 0; waited < 10000; waited += 10) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The process's state as /proc tells it: 'T' once a stop has taken effect.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t name = text.rfind(')');  // the command name may hold blanks
+  return name == std::string::npos || name + 2 >= text.size() ? '?' : text[name + 2];
+}
+
+// The width the pane's terminal device has now: tmux sets it a moment after
+// its resize command returns.
+int TtyColumns(const std::string& tty) {
+  int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  winsize ws{};
+  int got = fd >= 0 && ioctl(fd, TIOCGWINSZ, &ws) == 0 ? ws.ws_col : -1;
+  if (fd >= 0) close(fd);
+  return got;
+}
+
+std::string StatusLineOf(const PaneCapture& screen) {
+  const int row = screen.FindRow("Current line -");
+  return row < 0 ? "" : screen.rows[static_cast<size_t>(row)];
 }
 
 // Waits until the run shows a count, then hands over its process id.
@@ -85,17 +117,28 @@ pid_t WhenCounting(TmuxSession& pane, const ScratchDir& dir) {
 }
 
 // Two resizes mid-run, each while the run is held still so that it cannot
-// end first; after each, once a batch has passed, the pane shows one status
-// line.
+// end first and sees the new size only on its return; after each, once the
+// run has drawn again, the pane shows one status line.
 void ResizeTwice(TmuxSession& pane, const ScratchDir& dir) {
   pid_t pid = WhenCounting(pane, dir);
   for (PaneSize size : {PaneSize{50, 15}, PaneSize{120, 40}}) {
     kill(pid, SIGSTOP);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessState(pid) == 'T'; }));
     pane.Resize(size.columns, size.rows);
-    SleepMs(100);
+    ASSERT_TRUE(WaitUntil([&] { return TtyColumns(pane.Tty()) == size.columns; }));
+    // Two counts after the one shown at the stop: the first draw after
+    // the return may still be on its way when the pane is read.
+    std::string shown = StatusLineOf(pane.Capture());
+    int draws = 0;
     kill(pid, SIGCONT);
-    SleepMs(100);
-    PaneCapture screen = pane.Capture();
+    PaneCapture screen;
+    ASSERT_TRUE(WaitUntil([&] {
+      screen = pane.Capture();
+      const std::string now = StatusLineOf(screen);
+      if (now != shown) ++draws;
+      shown = now;
+      return screen.FindRow("Finished!") != -1 || draws >= 2;
+    })) << screen.Text();
     int statusLines = 0;
     for (const std::string& row : screen.rows) statusLines += row.find("Current line -") == 0;
     if (screen.FindRow("Finished!") == -1) {
@@ -176,7 +219,8 @@ const Scenario kScenarios[] = {
      // a blank one, stays. Standard error's line follows the run's rows.
      {"before", "", "", "Working - Please stand by . . .", "",
       "Error 05 occurred in module LOWFOLD  at address 0011:0001",
-      "lowfold: error 05 (line over 32,767 bytes) at 0011:0001", "status 255"},
+      "lowfold: error 05 (line over 32,767 bytes) at 0011:0001; LONG.TXT is incomplete",
+      "status 255"},
      8,
      0},
     {"DumbOrNoTerminalType",

@@ -176,7 +176,8 @@ TEST_P(TerminalSizesTest, FatalReportDuringTheCopy) {
        Line("Current line -       of LONG.TXT, with 1 total"), Text("Output file  - LONG.002"),
        Line(), Line("Error 05 occurred in module SEGMIT   at address 0011:0001"), Line(),
        Line("Hit any key to return to system")},
-      {"segmit: error 05 (line over 32,767 bytes) at 0011:0001"});
+      {"segmit: error 05 (line over 32,767 bytes) at 0011:0001; LONG.002 is incomplete, "
+       "LONG.001 is whole"});
 }
 
 // In the smallest terminal the live display takes, a status line that

@@ -1,6 +1,7 @@
 #include "tests/posix/tmux_session.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -83,8 +84,17 @@ TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const st
   // ever if a test dies before it kills the server.
   WriteFile(config, "set -g status off\nset -g default-shell /bin/sh\nset -g history-limit 0\n");
   // The programs draw code page 437 glyphs in UTF-8 only in a UTF-8 locale.
-  WriteFile(script, "LC_ALL=C.UTF-8; export LC_ALL\ncd " + ShellQuote(dir) + " || exit 99\n" +
-                        command + "\nprintf '\\033]2;" + kEndTitle +
+  // A watcher ends the server once the test process is gone, killed or
+  // crashed before its destructor ran, so no server and no program in its
+  // key wait outlive the test; the hang-up ends the program in the pane.
+  // Started from a subshell, so it is no job of the pane's shell that a
+  // scenario's "fg %1" could take.
+  const std::string watcher = "( ( while kill -0 " + std::to_string(getpid()) +
+                              " 2>/dev/null; do sleep 1; done; tmux -L " + socketName_ +
+                              " kill-server; rm -rf " + ShellQuote(privateDir_) +
+                              " ) </dev/null >/dev/null 2>&1 & )\n";
+  WriteFile(script, "LC_ALL=C.UTF-8; export LC_ALL\n" + watcher + "cd " + ShellQuote(dir) +
+                        " || exit 99\n" + command + "\nprintf '\\033]2;" + kEndTitle +
                         "%s\\033\\\\' \"$?\"\nexec sleep 900\n");
   int code = -1;
   Tmux({"-f", config, "new-session", "-d", "-s", kSession, "-x", std::to_string(columns), "-y",
@@ -95,12 +105,17 @@ TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const st
     std::filesystem::remove_all(privateDir_, ignored);
     throw std::runtime_error("tmux new-session failed");
   }
-  socketPath_ = Tmux({"display-message", "-p", "-t", kSession, "#{socket_path}"});
-  while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
+  std::istringstream server(
+      Tmux({"display-message", "-p", "-t", kSession, "#{socket_path} #{pid}"}));
+  server >> socketPath_ >> serverPid_;
 }
 
 TmuxSession::~TmuxSession() {
-  Tmux({"kill-server"});
+  // A server too busy to answer is ended by its pid; the socket is only
+  // removed once nothing listens on it.
+  int code = -1;
+  Tmux({"kill-server"}, &code);
+  if (code != 0 && serverPid_ > 0) kill(serverPid_, SIGKILL);
   if (!socketPath_.empty()) unlink(socketPath_.c_str());
   std::error_code ignored;
   std::filesystem::remove_all(privateDir_, ignored);

@@ -8,6 +8,7 @@
 //   PaneCapture screen = pane.Capture();
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <string>
@@ -75,6 +76,7 @@ class TmuxSession {
   std::string socketName_;
   std::string socketPath_;
   std::string privateDir_;  // configuration and the pane's script
+  pid_t serverPid_ = -1;
   int rows_ = 0;
   int exitStatus_ = -1;
 };

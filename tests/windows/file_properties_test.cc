@@ -89,6 +89,9 @@ TEST(FileProperties, BothProgramsTellProductVersionAndWhatTheyDo) {
     EXPECT_EQ(VersionString(info, L"FileVersion"), version);
     EXPECT_EQ(VersionString(info, L"FileDescription"), described.description);
     EXPECT_EQ(VersionString(info, L"OriginalFilename"), FileOf(program));
+    EXPECT_EQ(VersionString(info, L"CompanyName"), "segmit-lowfold");
+    EXPECT_NE(VersionString(info, L"LegalCopyright").find("Copyright (C) 2026 the segmit-lowfold"),
+              std::string::npos);
 
     // The numbers Windows compares versions by: 1.30.0 is 1.30.0.0.
     VS_FIXEDFILEINFO* fixed = nullptr;
@@ -110,7 +113,7 @@ TEST(FileProperties, BothProgramsTellProductVersionAndWhatTheyDo) {
 // The manifest is resource 1 of type RT_MANIFEST (24), which the system reads
 // for a program; one that does not parse would keep the program from
 // starting at all.
-TEST(FileProperties, BothProgramsDeclareThemselvesLongPathAware) {
+TEST(FileProperties, BothProgramsDeclareLongPathsInvokerRightsAndWindows10) {
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(FileOf(program));
     const std::wstring path = BesideTestBinary(FileOf(program));
@@ -122,11 +125,16 @@ TEST(FileProperties, BothProgramsDeclareThemselvesLongPathAware) {
     const std::string manifest(static_cast<const char*>(LockResource(LoadResource(image, found))),
                                SizeofResource(image, found));
     FreeLibrary(image);
-    EXPECT_NE(manifest.find("<longPathAware "
-                            "xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
-                            "true</longPathAware>"),
-              std::string::npos)
-        << manifest;
+    const char* const kDeclared[] = {
+        "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+        "true</longPathAware>",
+        // No elevation prompt, and no installer detection guessing at one.
+        "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+        // Windows 10 and 11 share this one.
+        "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
+    };
+    for (const char* declared : kDeclared)
+      EXPECT_NE(manifest.find(declared), std::string::npos) << declared << "\n" << manifest;
 
     ACTCTXW context{};
     context.cbSize = sizeof context;

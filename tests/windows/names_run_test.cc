@@ -94,16 +94,18 @@ TEST(WindowsServerNamesRun, AServerNameIsError64AndNeverAFolderOfTheDrive) {
     const char* program;
     std::vector<std::string> args;
     const char* report;
-    const char* errors;
+    std::string errors;
   } cases[] = {
       {SEGMIT_PATH,
        {"\\\\" + server + "\\share\\notes.txt", "2"},
        "\r\nError 64 occurred in module SEGMIT   at address 0019:0000\r\n",
-       "segmit: error 64 (bad file name) at 0019:0000\r\n"},
+       "segmit: bad file name \\\\" + server +
+           "\\share\\notes.txt: a share on another machine (error 64 at 0019:0000)\r\n"},
       {LOWFOLD_PATH,
        {"//" + server + "/share/notes.txt"},
        "\r\nError 64 occurred in module LOWFOLD  at address 0019:0000\r\n",
-       "lowfold: error 64 (bad file name) at 0019:0000\r\n"},
+       "lowfold: bad file name //" + server +
+           "/share/notes.txt: a share on another machine (error 64 at 0019:0000)\r\n"},
   };
   for (const Case& c : cases) {
     ProgramRun run = RunProgram(c.program, c.args, dir.path());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/host_files.h"
 #include "platform/windows/host_errors.h"
 #include "tests/programs.h"
@@ -49,23 +50,48 @@ std::string HostErrorLine(const Program& program, const std::string& subject, un
 // Device names in any case and with any extension, in any component, and
 // the characters Windows forbids in names: refused at the exists test,
 // before anything is opened (address 0019), so no device is ever read or
-// written and nothing is created.
+// written and nothing is created. Standard error names the name and why.
 TEST(WindowsNamesRun, DeviceNamesAndForbiddenCharactersAreError64AtOnce) {
-  const char* names[] = {"con",     "CON.TXT", "nul",      "Nul.Doc",      "aux",
-                         "prn.txt", "com1",    "COM9.DOC", "lpt1",         "lpt9.001",
-                         "com\xFD", "conin$",  "CONOUT$",  "sub\\nul.txt", "nul\\notes.txt",
-                         "a<b",     "a>b",     "a|b",      "a\"b",         "ab:c"};
+  const std::string device = "a device's name";
+  const std::string cannotHold = "a DOS name cannot hold ";
+  struct Case {
+    const char* name;
+    std::string rule;
+  } cases[] = {{"con", device},
+               {"CON.TXT", device},
+               {"nul", device},
+               {"Nul.Doc", device},
+               {"aux", device},
+               {"prn.txt", device},
+               {"com1", device},
+               {"COM9.DOC", device},
+               {"lpt1", device},
+               {"lpt9.001", device},
+               {"com\xFD", device},
+               {"conin$", device},
+               {"CONOUT$", device},
+               {"sub\\nul.txt", device},
+               {"nul\\notes.txt", device},
+               {"a<b", cannotHold + "<"},
+               {"a>b", cannotHold + ">"},
+               {"a|b", cannotHold + "|"},
+               {"a\"b", "a DOS name cannot hold a blank or a double quote"},
+               {"\"notes.txt\"", "a DOS name cannot hold a blank or a double quote"},
+               {"ab:c", cannotHold + ":"}};
   for (const Program& program : kPrograms) {
-    for (const char* name : names) {
+    for (const Case& c : cases) {
       ScratchDir dir;
       dir.Write("notes.txt", NumberedLines(3, 1, kFrame));
       dir.MakeFolders("sub");
       const std::vector<std::string> before = dir.List();
-      ProgramRun run = RunProgram(program.path, {name}, dir.path());
-      EXPECT_EQ(run.exitCode, 255) << program.name << " " << name;
-      EXPECT_EQ(run.output, Report(program, 64, "0019:0000")) << program.name << " " << name;
-      EXPECT_EQ(run.errors, ErrorLine(program, 64, "bad file name", "0019:0000")) << name;
-      EXPECT_EQ(dir.List(), before) << program.name << " " << name;
+      ProgramRun run = RunProgram(program.path, {c.name}, dir.path());
+      EXPECT_EQ(run.exitCode, 255) << program.name << " " << c.name;
+      EXPECT_EQ(run.output, Report(program, 64, "0019:0000")) << program.name << " " << c.name;
+      // Redirected, standard error is UTF-8: com\xFD shows its superscript two.
+      EXPECT_EQ(run.errors, std::string(program.name) + ": bad file name " +
+                                platform::Utf8FromCp437(c.name) + ": " + c.rule +
+                                " (error 64 at 0019:0000)\r\n");
+      EXPECT_EQ(dir.List(), before) << program.name << " " << c.name;
     }
   }
 }

@@ -1,0 +1,106 @@
+#include "tests/fake_terminal.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+void CopyRow(const platform::ScreenImage& from, platform::ScreenImage& to, int row) {
+  const auto width = static_cast<std::ptrdiff_t>(from.columns) * 2;
+  std::copy_n(from.cells.begin() + row * width, width, to.cells.begin() + row * width);
+}
+
+}  // namespace
+
+FakeTerminal::FakeTerminal(int columns, int rows, int cursorRow, int cursorColumn,
+                           int leastDrawnRows)
+    : cells_(platform::MakeBlankImage(columns, rows)), leastDrawnRows_(leastDrawnRows) {
+  cells_.cursorRow = cursorRow;
+  cells_.cursorColumn = cursorColumn;
+}
+
+void FakeTerminal::ShellWrites(int row, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    cells_.cells[(static_cast<size_t>(row) * cells_.columns + i) * 2] =
+        static_cast<uint8_t>(text[i]);
+  cells_.cursorRow = row;
+  cells_.cursorColumn = static_cast<int>(text.size());
+}
+
+void FakeTerminal::Resize(int columns, int rows, int cursorRow, int cursorColumn) {
+  cells_ = platform::MakeBlankImage(columns, rows);
+  cells_.cursorRow = cursorRow;
+  cells_.cursorColumn = cursorColumn;
+  changePending_ = true;
+}
+
+std::vector<std::string> FakeTerminal::Rows() const {
+  std::vector<std::string> rows;
+  for (int row = 0; row < cells_.rows; ++row) {
+    std::string text;
+    for (int column = 0; column < cells_.columns; ++column)
+      text +=
+          static_cast<char>(cells_.cells[(static_cast<size_t>(row) * cells_.columns + column) * 2]);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (row == cells_.cursorRow) {
+      text.resize(std::max<size_t>(text.size(), cells_.cursorColumn), ' ');
+      text += '^';
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+void FakeTerminal::ReadSize(int& columns, int& rows) {
+  columns = cells_.columns;
+  rows = cells_.rows;
+}
+
+bool FakeTerminal::AskCursor(int& row, int& column) {
+  if (!cursorKnown_) return false;
+  row = cells_.cursorRow;
+  column = cells_.cursorColumn;
+  return true;
+}
+
+bool FakeTerminal::Changed(bool) {
+  return changePending_;
+}
+
+bool FakeTerminal::TakeChange() {
+  return std::exchange(changePending_, false);
+}
+
+platform::TerminalScroll FakeTerminal::ReplayedScroll(int lines, int top, int bottom, int) {
+  return {lines, top, bottom};
+}
+
+platform::DrawResult FakeTerminal::DrawChange(const platform::ScreenImage& shown,
+                                              const platform::ScreenImage& now,
+                                              const platform::TerminalScroll& scroll) {
+  draws_.push_back({false, scroll.lines, 0, now.rows - 1});
+  // As a terminal sent only the changes: cells the mirror leaves as it
+  // drew them keep what else was written there meanwhile.
+  platform::ScreenImage before = shown;
+  ScrollRows(before, scroll.lines, scroll.top, scroll.bottom);
+  ScrollRows(cells_, scroll.lines, scroll.top, scroll.bottom);
+  for (size_t i = 0; i < now.cells.size(); i += 2)
+    if (now.cells[i] != before.cells[i] || now.cells[i + 1] != before.cells[i + 1]) {
+      cells_.cells[i] = now.cells[i];
+      cells_.cells[i + 1] = now.cells[i + 1];
+    }
+  cells_.cursorRow = now.cursorRow;
+  cells_.cursorColumn = now.cursorColumn;
+  return platform::DrawResult::kSent;
+}
+
+platform::DrawResult FakeTerminal::DrawRows(const platform::ScreenImage& now, int first, int last,
+                                            int scrollLines) {
+  draws_.push_back({true, scrollLines, first, last});
+  ScrollRows(cells_, scrollLines, 0, cells_.rows - 1);
+  for (int row = std::max(first, 0); row <= last && row < now.rows; ++row)
+    CopyRow(now, cells_, row);
+  cells_.cursorRow = now.cursorRow;
+  cells_.cursorColumn = now.cursorColumn;
+  return platform::DrawResult::kSent;
+}
