@@ -15,26 +15,28 @@ using platform::Host;
 std::array<std::unique_ptr<Channel>, kLastChannel + 1> channels;
 
 // Old contents go once, at the first write-out or at close.
-int EmptyOnce(Channel& file) {
-  if (file.emptied) return 0;
-  if (int error = Host().Truncate(file.handle)) return WriteErrorNumber(error);
+ChannelFailure EmptyOnce(Channel& file) {
+  if (file.emptied) return {};
+  if (const platform::HostError error = Host().Truncate(file.handle))
+    return {WriteErrorNumber(error.error), error};
   file.emptied = true;
-  return 0;
+  return {};
 }
 
-int FinishOutput(Channel& file) {
+ChannelFailure FinishOutput(Channel& file) {
   size_t count = file.fill;
   file.fill = 0;
   if (count > 0) return WriteOut(file, file.buffer.get(), count);
   return EmptyOnce(file);
 }
 
-int Release(std::unique_ptr<Channel> file) {
+ChannelFailure Release(std::unique_ptr<Channel> file) {
   const bool output = IsOutputMode(file->mode);
-  int number = output ? FinishOutput(*file) : 0;
-  int error = Host().Close(file->handle);
-  if (number == 0 && error != 0 && output) number = WriteErrorNumber(error, file->characterDevice);
-  return number;
+  ChannelFailure failure = output ? FinishOutput(*file) : ChannelFailure();
+  const platform::HostError error = Host().Close(file->handle);
+  if (!failure && error && output)
+    failure = {WriteErrorNumber(error.error, file->characterDevice), error};
+  return failure;
 }
 
 }  // namespace
@@ -67,26 +69,26 @@ Buffer NewBuffer(size_t size) {
   return Buffer(static_cast<char*>(bytes));
 }
 
-int WriteOut(Channel& file, const char* bytes, size_t count) {
-  if (int number = EmptyOnce(file)) return number;
+ChannelFailure WriteOut(Channel& file, const char* bytes, size_t count) {
+  if (const ChannelFailure failure = EmptyOnce(file)) return failure;
   while (count > 0) {
     size_t stored = 0;
-    if (int error = Host().Write(file.handle, bytes, count, stored))
-      return WriteErrorNumber(error, file.characterDevice);
+    if (const platform::HostError error = Host().Write(file.handle, bytes, count, stored))
+      return {WriteErrorNumber(error.error, file.characterDevice), error};
     file.start += static_cast<int64_t>(stored);
     // A write that stores less is not yet a full disk: writing the rest
     // tells why (a full disk then fails with its own error). One that
     // stores nothing and names no error leaves nothing to ask: a regular
     // file is full then, as DOS would say; a device or pipe has failed.
-    if (stored == 0) return file.regular ? kDiskFull : kDeviceWriteFault;
+    if (stored == 0) return {file.regular ? kDiskFull : kDeviceWriteFault, {}};
     bytes += stored;
     count -= stored;
   }
-  return 0;
+  return {};
 }
 
-int ReleaseChannel(int channel) {
-  if (OpenChannel(channel) == nullptr) return 0;
+ChannelFailure ReleaseChannel(int channel) {
+  if (OpenChannel(channel) == nullptr) return {};
   return Release(std::move(channels[channel]));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/file_mode.h"
+#include "platform/host_error.h"
 
 namespace common {
 
@@ -64,13 +65,21 @@ void AttachChannel(int channel, std::unique_ptr<Channel> file);
 // out opening it in `mode`: for output, any opening; else one for output.
 bool IsOpenElsewhere(uint64_t device, uint64_t inode, FileMode mode);
 
-// Writes the bytes to an output file, old contents discarded first: 0 or the
-// error number.
-int WriteOut(Channel& file, const char* bytes, size_t count);
+// A failed write-out or close: the error number, and the host's failure it
+// was turned into, for the caller to record (none when the number is the
+// services' own).
+struct ChannelFailure {
+  int number = 0;
+  platform::HostError host;
+  explicit operator bool() const { return number != 0; }
+};
 
-// Writes out and closes the channel (if open): 0 or the error number. The
-// record is gone either way.
-int ReleaseChannel(int channel);
+// Writes the bytes to an output file, old contents discarded first.
+ChannelFailure WriteOut(Channel& file, const char* bytes, size_t count);
+
+// Writes out and closes the channel (if open). The record is gone either
+// way.
+ChannelFailure ReleaseChannel(int channel);
 
 // Closes every open channel, letting failures pass.
 void ReleaseEveryChannelQuietly();

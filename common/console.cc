@@ -129,23 +129,23 @@ bool NeedsFreshLine(size_t length, int column, bool atLineStart) {
   return (length > left || length >= 256) && !atLineStart;
 }
 
-void FailOutput(int error) {
+void FailOutput(platform::HostError error) {
   if (console.failuresIgnored) return;
-  const int number = ConsoleWriteErrorNumber(error);
+  const int number = NoteHostError(error, ConsoleWriteErrorNumber(error.error));
   NoteFailedFile("write", "standard output");
   FatalError(number, FailedOp::kConsoleOutput);
 }
 
 void WriteHeld() {
   console.held = false;
-  if (int error = platform::FlushStdout()) FailOutput(error);
+  if (const platform::HostError error = platform::FlushStdout()) FailOutput(error);
 }
 
 // The text joins what is held; all of it is written once the oldest has
 // waited for the deadline, so a pipe or a log follows the run without a
 // write per print.
 void EmitStream(std::string_view bytes) {
-  if (int error = platform::WriteStdout(bytes)) FailOutput(error);
+  if (const platform::HostError error = platform::WriteStdout(bytes)) FailOutput(error);
   if (!console.held) {
     console.held = true;
     console.heldTimed = false;

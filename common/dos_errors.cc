@@ -1,164 +1,124 @@
 #include "common/dos_errors.h"
 
 #include <cerrno>
+#include <cstdint>
 
-#include "common/failure.h"
 #include "common/file_mode.h"
 
 namespace common {
 
 namespace {
 
-struct Meaning {
-  ErrorNumber number;
-  const char* text;
+// The kinds of operation the table tells apart: the columns of kNumbers.
+enum Operation {
+  kOpenInput,    // line or block input: a file that is not there to read
+  kOpenOther,    // output, or block mode
+  kCreateBlock,  // a block file the open makes
+  kCreateOther,  // an output file: DOS answered a full directory with
+                 // "access denied", hence too many files
+  kReadFile,
+  kReadDevice,  // a character device: not ready rather than the disk
+  kWriteFile,
+  kWriteDevice,  // a printer: out of paper for a full one
+  kSeek,
+  kConsoleWrite,  // standard output: a full disk, else a device write fault
+  kOperations
 };
 
-// Every number of the table in dos_errors.h, in its order.
-constexpr Meaning kMeanings[] = {
-    {kTextTooLong, "line over 32,767 bytes"},
-    {kOutOfMemory, "out of memory"},
-    {kOutOfTextSpace, "out of text space"},
-    {kDeviceNotReady, "device not ready"},
-    {kDeviceWriteFault, "device write fault"},
-    {kOutOfPaper, "printer out of paper"},
-    {kBadChannel, "bad channel or empty file name"},
-    {kFileNotFound, "file not found"},
-    {kWrongMode, "operation not allowed in the file's mode"},
-    {kFileAlreadyOpen, "file already open"},
-    {kDeviceIoError, "device input/output error"},
-    {kFileAlreadyExists, "file already exists"},
-    {kDiskFull, "disk full"},
-    {kReadPastEnd, "reading past the end of the input"},
-    {kBadPosition, "bad byte position"},
-    {kBadFileName, "bad file name"},
-    {kTooManyFiles, "too many files open"},
-    {kNoSuchDrive, "no such drive"},
-    {kPermissionDenied, "permission denied"},
-    {kDiskNotReady, "disk not ready"},
-    {kDiskMediaError, "disk media error"},
-    {kFileAccessError, "path or file access error"},
-    {kPathNotFound, "path not found"},
+struct Row {
+  int error;  // -1 for the last row: any other errno
+  uint8_t numbers[kOperations];
 };
 
-// Failures of the device rather than of the file: DOS raised these as
-// critical errors; here they end in the report without a retry prompt.
-int CriticalErrorNumber(int error, bool characterDevice = false) {
-  switch (error) {
-    case EROFS:
-      return kPermissionDenied;  // write-protected
+// The first row of the errno wins. The device's own failures (read-only,
+// no medium, unknown unit, I/O) come first: DOS raised these as critical
+// errors; here they end in the report without a retry prompt.
+//
+// errno          open  in/other   create  blk/other   read file/dev   write file/dev   seek console
+constexpr Row kNumbers[] = {
+    {EROFS, {70, 70, 70, 70, 70, 70, 70, 70, 70, 25}},  // write-protected
 #ifdef ENOMEDIUM
-    case ENOMEDIUM:
+    {ENOMEDIUM, {71, 71, 71, 71, 71, 24, 71, 24, 71, 25}},
 #endif
-    case ETIMEDOUT:
-      return characterDevice ? kDeviceNotReady : kDiskNotReady;
+    {ETIMEDOUT, {71, 71, 71, 71, 71, 24, 71, 24, 71, 25}},
 #ifdef EMEDIUMTYPE
-    case EMEDIUMTYPE:
-      return kDiskMediaError;  // unrecognised media
+    {EMEDIUMTYPE, {72, 72, 72, 72, 72, 72, 72, 72, 72, 25}},  // unrecognised media
 #endif
-    case ENXIO:
-    case ENODEV:
-      return kNoSuchDrive;  // unrecognised unit
-    case EIO:
-      return kDeviceIoError;
-    default:
-      return 0;
-  }
-}
-
-bool IsSharingViolation(int error) {
-  return error == EBUSY || error == ETXTBSY || error == EAGAIN || error == EWOULDBLOCK ||
-         error == ENOLCK || error == EDEADLK;
-}
-
-// Not every C library has EDQUOT (Windows' has not).
-bool IsQuotaExceeded(int error) {
-#ifdef EDQUOT
-  return error == EDQUOT;
-#else
-  (void)error;
-  return false;
+    {ENXIO, {68, 68, 68, 68, 68, 68, 68, 68, 68, 25}},  // unrecognised unit
+    {ENODEV, {68, 68, 68, 68, 68, 68, 68, 68, 68, 25}},
+    {EIO, {57, 57, 57, 57, 57, 57, 57, 25, 57, 25}},
+    {ENOTDIR, {76, 76, 53, 53, 57, 57, 75, 75, 57, 25}},  // a creation's path vanished
+    {EMFILE, {67, 67, 67, 67, 57, 57, 75, 75, 57, 25}},
+    {ENFILE, {67, 67, 67, 67, 57, 57, 75, 75, 57, 25}},
+    // Sharing and lock violations.
+    {EBUSY, {70, 70, 75, 67, 57, 57, 70, 70, 57, 25}},
+    {ETXTBSY, {70, 70, 75, 67, 57, 57, 70, 70, 57, 25}},
+    {EAGAIN, {70, 70, 75, 67, 57, 57, 70, 70, 57, 25}},
+    {EWOULDBLOCK, {70, 70, 75, 67, 57, 57, 70, 70, 57, 25}},
+    {ENOLCK, {70, 70, 75, 67, 57, 57, 70, 70, 57, 25}},
+    {EDEADLK, {70, 70, 75, 67, 57, 57, 70, 70, 57, 25}},
+    {EACCES, {75, 75, 75, 67, 57, 57, 75, 75, 57, 25}},
+    {EPERM, {75, 75, 75, 67, 57, 57, 75, 75, 57, 25}},
+    {EISDIR, {75, 75, 75, 67, 57, 57, 75, 75, 57, 25}},
+    {ENOENT, {53, 53, 53, 53, 57, 57, 75, 75, 57, 25}},
+    {EEXIST, {53, 75, 58, 58, 57, 57, 75, 75, 57, 25}},  // a file or link appeared there
+    {ENOSPC, {53, 75, 67, 67, 57, 57, 61, 27, 57, 61}},
+#ifdef EDQUOT  // not in every C library (Windows' has not)
+    {EDQUOT, {53, 75, 67, 67, 57, 57, 61, 61, 57, 25}},
 #endif
+    {EMLINK, {53, 75, 67, 67, 57, 57, 75, 75, 57, 25}},
+    {EFBIG, {53, 75, 75, 67, 57, 57, 61, 61, 57, 25}},
+    {EINVAL, {53, 75, 75, 67, 57, 57, 75, 75, 63, 25}},
+    {EOVERFLOW, {53, 75, 75, 67, 57, 57, 75, 75, 63, 25}},
+    {-1, {53, 75, 75, 67, 57, 57, 75, 75, 57, 25}},
+};
+
+int NumberOf(int error, Operation operation) {
+  for (const Row& row : kNumbers)
+    if (row.error == error || row.error == -1) return row.numbers[operation];
+  return kFileAccessError;  // not reached: the last row takes every errno
 }
 
-int OpenNumber(int error, FileMode mode) {
-  if (int number = CriticalErrorNumber(error)) return number;
-  if (error == ENOTDIR) return kPathNotFound;
-  if (error == EMFILE || error == ENFILE) return kTooManyFiles;
-  if (IsSharingViolation(error)) return kPermissionDenied;
-  if (error == EACCES || error == EPERM || error == EISDIR) return kFileAccessError;
-  if (error == ENOENT || mode == FileMode::kLineInput || mode == FileMode::kBlockInput)
-    return kFileNotFound;
-  return kFileAccessError;
-}
-
-int CreateNumber(int error, FileMode mode) {
-  if (int number = CriticalErrorNumber(error)) return number;
-  if (error == EEXIST) return kFileAlreadyExists;                 // a file or link appeared there
-  if (error == ENOENT || error == ENOTDIR) return kFileNotFound;  // the path vanished
-  // DOS answered a full directory with "access denied", hence too many
-  // files for output.
-  if (error == ENOSPC || IsQuotaExceeded(error) || error == EMLINK || error == EMFILE ||
-      error == ENFILE || mode != FileMode::kBlock)
-    return kTooManyFiles;
-  return kFileAccessError;
-}
-
-int ReadNumber(int error, bool characterDevice) {
-  int number = CriticalErrorNumber(error, characterDevice);
-  return number != 0 ? number : kDeviceIoError;
-}
-
-int WriteNumber(int error, bool characterDevice) {
-  if (characterDevice && error == ENOSPC) return kOutOfPaper;  // a printer
-  if (characterDevice && error == EIO) return kDeviceWriteFault;
-  if (error == ENOSPC || IsQuotaExceeded(error) || error == EFBIG) return kDiskFull;
-  if (int number = CriticalErrorNumber(error, characterDevice)) return number;
-  return IsSharingViolation(error) ? kPermissionDenied : kFileAccessError;
-}
-
-int SeekNumber(int error) {
-  if (error == EINVAL || error == EOVERFLOW) return kBadPosition;
-  return ReadNumber(error, false);
-}
-
-// The host's own error stays beside the number, for the report's line.
-int Noted(int error, int number) {
-  NoteHostError(error, number);
-  return number;
+bool IsInputMode(FileMode mode) {
+  return mode == FileMode::kLineInput || mode == FileMode::kBlockInput;
 }
 
 }  // namespace
 
 const char* ErrorMeaning(int number) {
-  for (const Meaning& meaning : kMeanings)
-    if (meaning.number == number) return meaning.text;
-  return nullptr;
+  switch (number) {
+#define COMMON_DOS_ERROR_MEANING(name, number, meaning) \
+  case name:                                            \
+    return meaning;
+    COMMON_DOS_ERRORS(COMMON_DOS_ERROR_MEANING)
+#undef COMMON_DOS_ERROR_MEANING
+    default:
+      return nullptr;
+  }
 }
 
 int OpenErrorNumber(int error, FileMode mode) {
-  return Noted(error, OpenNumber(error, mode));
+  return NumberOf(error, IsInputMode(mode) ? kOpenInput : kOpenOther);
 }
 
 int CreateErrorNumber(int error, FileMode mode) {
-  return Noted(error, CreateNumber(error, mode));
+  return NumberOf(error, mode == FileMode::kBlock ? kCreateBlock : kCreateOther);
 }
 
 int ReadErrorNumber(int error, bool characterDevice) {
-  return Noted(error, ReadNumber(error, characterDevice));
+  return NumberOf(error, characterDevice ? kReadDevice : kReadFile);
 }
 
 int WriteErrorNumber(int error, bool characterDevice) {
-  return Noted(error, WriteNumber(error, characterDevice));
+  return NumberOf(error, characterDevice ? kWriteDevice : kWriteFile);
 }
 
 int SeekErrorNumber(int error) {
-  return Noted(error, SeekNumber(error));
+  return NumberOf(error, kSeek);
 }
 
 int ConsoleWriteErrorNumber(int error) {
-  // Anything but a full disk, a closed pipe included, is a device write fault.
-  return Noted(error, error == ENOSPC ? kDiskFull : kDeviceWriteFault);
+  return NumberOf(error, kConsoleWrite);
 }
 
 bool RefusesAccess(int error) {

@@ -1,40 +1,47 @@
 // The DOS-era error numbers the services end in, with what each means, and
-// the host failures (errno values) turned into them: one table per kind of
-// operation, since the same errno means different things when opening,
-// creating, reading or writing. Each keeps the errno beside the number
-// (NoteHostError), so the fatal report can tell the host's own words.
+// the host failures (errno values) turned into them: one table of errno by
+// kind of operation, since the same errno means different things when
+// opening, creating, reading or writing. A leaf: the caller records the
+// host's failure beside the number for the report (NoteHostError,
+// failure.h).
 #pragma once
 
 namespace common {
 
 enum class FileMode;
 
-// The numbers, named for what raises them; 0 stands for no error where a
-// routine gives back "0 or the error number".
+// Every number, named for what raises it, with its meaning for the report's
+// line on standard error: the one list the enum and ErrorMeaning are made of.
+#define COMMON_DOS_ERRORS(X)                                                                     \
+  X(kTextTooLong, 5, "line over 32,767 bytes") /* or an argument a service cannot take */        \
+  X(kOutOfMemory, 7, "out of memory")                                                            \
+  X(kOutOfTextSpace, 14, "out of text space")                                                    \
+  X(kDeviceNotReady, 24, "device not ready") /* a character device */                            \
+  X(kDeviceWriteFault, 25, "device write fault")                                                 \
+  X(kOutOfPaper, 27, "printer out of paper")                                                     \
+  X(kBadChannel, 52, "bad channel or empty file name") /* or a channel not open */               \
+  X(kFileNotFound, 53, "file not found")                                                         \
+  X(kWrongMode, 54, "operation not allowed in the file's mode")                                  \
+  X(kFileAlreadyOpen, 55, "file already open")                                                   \
+  X(kDeviceIoError, 57, "device input/output error") /* and every critical error not named */    \
+  X(kFileAlreadyExists, 58, "file already exists")   /* an output name taken by its creation */  \
+  X(kDiskFull, 61, "disk full")                                                                  \
+  X(kReadPastEnd, 62, "reading past the end of the input")                                       \
+  X(kBadPosition, 63, "bad byte position")                                                       \
+  X(kBadFileName, 64, "bad file name")                                                           \
+  X(kTooManyFiles, 67, "too many files open") /* or no room for a new directory entry */         \
+  X(kNoSuchDrive, 68, "no such drive")                                                           \
+  X(kPermissionDenied, 70, "permission denied") /* write-protected, sharing or lock violation */ \
+  X(kDiskNotReady, 71, "disk not ready")                                                         \
+  X(kDiskMediaError, 72, "disk media error")                                                     \
+  X(kFileAccessError, 75, "path or file access error") /* any other refusal of a path or file */ \
+  X(kPathNotFound, 76, "path not found")
+
+// 0 stands for no error where a routine gives back "0 or the error number".
 enum ErrorNumber : int {
-  kTextTooLong = 5,  // a line over 32,767 bytes, or an argument a service cannot take
-  kOutOfMemory = 7,
-  kOutOfTextSpace = 14,
-  kDeviceNotReady = 24,  // a character device
-  kDeviceWriteFault = 25,
-  kOutOfPaper = 27,
-  kBadChannel = 52,  // also an empty file name, or a channel not open
-  kFileNotFound = 53,
-  kWrongMode = 54,  // the operation is not allowed in the channel's mode
-  kFileAlreadyOpen = 55,
-  kDeviceIoError = 57,      // and every critical device error not named here
-  kFileAlreadyExists = 58,  // an output name taken by the time it is created
-  kDiskFull = 61,
-  kReadPastEnd = 62,
-  kBadPosition = 63,
-  kBadFileName = 64,
-  kTooManyFiles = 67,  // or no room for a new directory entry
-  kNoSuchDrive = 68,
-  kPermissionDenied = 70,  // write-protected, or a sharing or lock violation
-  kDiskNotReady = 71,
-  kDiskMediaError = 72,
-  kFileAccessError = 75,  // any other refusal of a path or file
-  kPathNotFound = 76,
+#define COMMON_DOS_ERROR_ENUM(name, number, meaning) name = number,
+  COMMON_DOS_ERRORS(COMMON_DOS_ERROR_ENUM)
+#undef COMMON_DOS_ERROR_ENUM
 };
 
 // What the number means, for the report's line on standard error; nullptr

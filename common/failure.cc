@@ -57,7 +57,7 @@ struct NameText {
 // The host's words behind the failure, and what was being done to which
 // file ("create NOTES.001"), kept in place like the report itself.
 struct HostCause {
-  int hostError = 0;
+  platform::HostError hostError;
   const char* words = nullptr;  // in place of the host's, for a cause of the services' own
   char wordsCharacter = 0;      // shown after the words; 0 for none
   bool badName = false;         // the subject is a name the rules refuse
@@ -148,7 +148,7 @@ void AddLeftFiles(ReportText& line) {
 ReportText MakeErrorLine(int errorNumber, FailedOp op, uint16_t channel) {
   ReportText line;
   AddProgramName(line);
-  if (errorNumber >= 0 && (cause.hostError != 0 || cause.words != nullptr) &&
+  if (errorNumber >= 0 && (cause.hostError || cause.words != nullptr) &&
       cause.errorNumber == errorNumber) {
     line.Add(cause.badName ? ": bad file name " : ": cannot ");
     line.Add(cause.subject.View());
@@ -282,16 +282,17 @@ void RunOutOfMemory() {
 
 }  // namespace
 
-void NoteHostError(int hostError, int errorNumber) {
+int NoteHostError(platform::HostError hostError, int errorNumber) {
   cause.hostError = hostError;
   cause.words = nullptr;
   cause.wordsCharacter = 0;
   cause.badName = false;
   cause.errorNumber = errorNumber;
+  return errorNumber;
 }
 
 void NoteCauseWords(const char* words, int errorNumber) {
-  NoteHostError(0, errorNumber);
+  NoteHostError({}, errorNumber);
   cause.words = words;
 }
 

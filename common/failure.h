@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/host_error.h"
+
 namespace common {
 
 // Names the program in fatal reports: "SEGMIT  " or "LOWFOLD ". A run
@@ -47,9 +49,10 @@ enum class FailedOp : uint16_t {
 // What the host said when a service failed, and what the run was doing to
 // which file, for the report's line on standard error: "cannot create
 // NOTES.001: Permission denied (error 67 at 0010:0002)". The host's error
-// is told only by a report of the number it was turned into. Both are kept
-// without the heap, which may be what ran out; a longer name is cut.
-void NoteHostError(int hostError, int errorNumber);
+// is told only by a report of the number it was turned into, which is
+// given back: the caller records it where it decides the number. Both are
+// kept without the heap, which may be what ran out; a longer name is cut.
+int NoteHostError(platform::HostError hostError, int errorNumber);
 void NoteFailedFile(std::string_view doing, std::string_view name);
 // The same for a failure the host did not report: `words` (a literal) stand
 // where the host's would.

@@ -28,14 +28,23 @@ const char* Doing(FailedOp op) {
 
 }  // namespace
 
+int NoteChannelFailure(const ChannelFailure& failure) {
+  return failure.host ? NoteHostError(failure.host, failure.number) : failure.number;
+}
+
 void FailChannel(int channel, int number, FailedOp op) {
   if (const Channel* file = OpenChannel(channel)) {
     NoteFailedFile(Doing(op), file->name);
     // Closed here, so the report no longer finds it among the open files.
     if (IsOutputMode(file->mode)) NoteIncompleteFile(file->name);
   }
-  ReleaseChannel(channel);
+  // The host's failure of this last write-out is the latest it told.
+  NoteChannelFailure(ReleaseChannel(channel));
   FatalError(number, op, static_cast<uint16_t>(channel));
+}
+
+void FailChannel(int channel, const ChannelFailure& failure, FailedOp op) {
+  FailChannel(channel, NoteChannelFailure(failure), op);
 }
 
 }  // namespace common

@@ -41,7 +41,8 @@ int32_t CheckedPosition(int channel, int64_t position, FailedOp op) {
 
 int CreateEmpty(const std::string& hostPath, FileMode mode) {
   int handle = -1;
-  if (int error = Host().Create(hostPath, handle)) return CreateErrorNumber(error, mode);
+  if (const platform::HostError error = Host().Create(hostPath, handle))
+    return NoteHostError(error, CreateErrorNumber(error.error, mode));
   Host().Close(handle);
   return 0;
 }
@@ -49,46 +50,45 @@ int CreateEmpty(const std::string& hostPath, FileMode mode) {
 // Inputs are only read: no write access that watchers of the file would
 // take for a change, and a file that has gone is not made again.
 int OpenForReading(const std::string& hostPath, FileMode mode, int& handle) {
-  int error = Host().Open(hostPath, HostAccess::kRead, handle);
-  return error != 0 ? OpenErrorNumber(error, mode) : 0;
+  const platform::HostError error = Host().Open(hostPath, HostAccess::kRead, handle);
+  return error ? NoteHostError(error, OpenErrorNumber(error.error, mode)) : 0;
 }
 
 int OpenForOutput(const std::string& hostPath, int& handle) {
   // No truncation here: old contents go at the first write-out, or at close.
-  int error = Host().Open(hostPath, HostAccess::kWrite, handle);
-  if (error == ENOENT) {
+  platform::HostError error = Host().Open(hostPath, HostAccess::kWrite, handle);
+  if (error.error == ENOENT) {
     if (int number = CreateEmpty(hostPath, FileMode::kOutput)) return number;
     error = Host().Open(hostPath, HostAccess::kWrite, handle);
   }
-  return error != 0 ? OpenErrorNumber(error, FileMode::kOutput) : 0;
+  return error ? NoteHostError(error, OpenErrorNumber(error.error, FileMode::kOutput)) : 0;
 }
 
 // A new file or nothing: whatever holds the name, even one that appeared
 // after the caller's own check, is left alone, and the report names it as
 // the host's own refusal would.
 int OpenForNewOutput(const HostFile& file, int& handle) {
-  if (file.found) return CreateErrorNumber(EEXIST, FileMode::kNewOutput);
-  int error = CreateMadeFile(file, handle);
-  return error != 0 ? CreateErrorNumber(error, FileMode::kNewOutput) : 0;
+  const platform::HostError error = file.found ? EEXIST : CreateMadeFile(file, handle);
+  return error ? NoteHostError(error, CreateErrorNumber(error.error, FileMode::kNewOutput)) : 0;
 }
 
 // Read/write, else write-only, else read-only.
-int OpenAsMuchAsAllowed(const std::string& hostPath, int& handle) {
-  int error = 0;
+platform::HostError OpenAsMuchAsAllowed(const std::string& hostPath, int& handle) {
+  platform::HostError error;
   for (HostAccess access : {HostAccess::kReadWrite, HostAccess::kWrite, HostAccess::kRead}) {
     error = Host().Open(hostPath, access, handle);
-    if (!RefusesAccess(error)) break;
+    if (!RefusesAccess(error.error)) break;
   }
   return error;
 }
 
 int OpenForBlock(const std::string& hostPath, int& handle) {
-  int error = OpenAsMuchAsAllowed(hostPath, handle);
-  if (error == ENOENT) {
+  platform::HostError error = OpenAsMuchAsAllowed(hostPath, handle);
+  if (error.error == ENOENT) {
     if (int number = CreateEmpty(hostPath, FileMode::kBlock)) return number;
     error = OpenAsMuchAsAllowed(hostPath, handle);
   }
-  return error != 0 ? OpenErrorNumber(error, FileMode::kBlock) : 0;
+  return error ? NoteHostError(error, OpenErrorNumber(error.error, FileMode::kBlock)) : 0;
 }
 
 int OpenHostFile(const HostFile& file, FileMode mode, int& handle) {
@@ -148,9 +148,9 @@ void CloseChannel(int channel) {
   NoteFailedFile("write", file->name);  // closing writes out what is left
   const bool output = IsOutputMode(file->mode);
   const std::string name = file->name;
-  if (int number = ReleaseChannel(channel)) {
+  if (const ChannelFailure failure = ReleaseChannel(channel)) {
     if (output) NoteIncompleteFile(name);
-    FatalError(number, FailedOp::kClose, Where(channel));
+    FatalError(NoteChannelFailure(failure), FailedOp::kClose, Where(channel));
   }
   if (output) NoteWholeFile(name);
 }
@@ -173,7 +173,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   HostFile file;
   if (int number = FindFile(path, mode, file)) FatalError(number, op, Where(channel));
   HostStatus status;
-  if (mode != FileMode::kNewOutput && Host().Status(file.path, status) == 0) {
+  if (mode != FileMode::kNewOutput && !Host().Status(file.path, status)) {
     if (status.isDirectory) FatalError(kFileAccessError, op, Where(channel));
     if (IsOpenElsewhere(status.device, status.inode, mode))
       FatalError(kFileAlreadyOpen, op, Where(channel));
@@ -181,9 +181,9 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
 
   int handle = -1;
   if (int number = OpenHostFile(file, mode, handle)) FatalError(number, op, Where(channel));
-  if (int error = Host().HandleStatus(handle, status)) {
+  if (const platform::HostError error = Host().HandleStatus(handle, status)) {
     Host().Close(handle);
-    FatalError(ReadErrorNumber(error), op, Where(channel));
+    FatalError(NoteHostError(error, ReadErrorNumber(error.error)), op, Where(channel));
   }
 
   auto record = std::make_unique<Channel>();
@@ -240,7 +240,7 @@ void RefuseInputAsOutput(std::string_view name, int channel) {
   HostStatus status;
   // A name the open refuses is left to it.
   if (CheckHostName(path) != 0 || path.wildcard || FindHostFile(path, file) != 0 ||
-      Host().Status(file.path, status) != 0)
+      Host().Status(file.path, status))
     return;
   if (status.device != device || status.inode != inode) return;
   platform::DiscardStdout();
@@ -295,8 +295,8 @@ void SetFilePosition(int channel, int32_t position) {
     file.blockOffset = offset;
     return;
   }
-  if (int error = Host().Seek(file.handle, offset))
-    FailChannel(channel, SeekErrorNumber(error), op);
+  if (const platform::HostError error = Host().Seek(file.handle, offset))
+    FailChannel(channel, NoteHostError(error, SeekErrorNumber(error.error)), op);
   DropReadAhead(file, offset);
 }
 
@@ -306,8 +306,8 @@ int32_t FileLength(int channel) {
   int64_t length = file.start + static_cast<int64_t>(file.fill);
   if (!IsOutputMode(file.mode)) {
     HostStatus status;
-    if (int error = Host().HandleStatus(file.handle, status))
-      FailChannel(channel, ReadErrorNumber(error), op);
+    if (const platform::HostError error = Host().HandleStatus(file.handle, status))
+      FailChannel(channel, NoteHostError(error, ReadErrorNumber(error.error)), op);
     length = status.size;
   }
   return CheckedPosition(channel, length, op);
@@ -321,8 +321,8 @@ void ReadBlock(int channel, int32_t position, std::string& buffer) {
   if (buffer.empty()) return;
   int64_t offset = position - 1;
   if (offset != file.hostOffset) {
-    if (int error = Host().Seek(file.handle, offset))
-      FailChannel(channel, SeekErrorNumber(error), op);
+    if (const platform::HostError error = Host().Seek(file.handle, offset))
+      FailChannel(channel, NoteHostError(error, SeekErrorNumber(error.error)), op);
     file.hostOffset = offset;
   }
   // Straight into the caller's text; a pipe or device may take more than
@@ -330,8 +330,11 @@ void ReadBlock(int channel, int32_t position, std::string& buffer) {
   size_t total = 0;
   while (total < buffer.size()) {
     size_t got = 0;
-    int error = Host().Read(file.handle, buffer.data() + total, buffer.size() - total, got);
-    if (error != 0) FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
+    const platform::HostError error =
+        Host().Read(file.handle, buffer.data() + total, buffer.size() - total, got);
+    if (error)
+      FailChannel(channel, NoteHostError(error, ReadErrorNumber(error.error, file.characterDevice)),
+                  op);
     if (got == 0) break;
     total += got;
   }
@@ -350,15 +353,18 @@ std::string_view ViewBlock(int channel, int32_t position, int32_t most) {
   const int64_t offset = position - 1;
   if (offset < file.start || offset >= file.start + static_cast<int64_t>(file.fill)) {
     if (offset != file.hostOffset) {
-      if (int error = Host().Seek(file.handle, offset))
-        FailChannel(channel, SeekErrorNumber(error), op);
+      if (const platform::HostError error = Host().Seek(file.handle, offset))
+        FailChannel(channel, NoteHostError(error, SeekErrorNumber(error.error)), op);
       file.hostOffset = offset;
     }
     file.start = offset;
     file.fill = 0;
     size_t got = 0;
-    int error = Host().Read(file.handle, file.buffer.get(), kReadAheadSize, got);
-    if (error != 0) FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
+    const platform::HostError error =
+        Host().Read(file.handle, file.buffer.get(), kReadAheadSize, got);
+    if (error)
+      FailChannel(channel, NoteHostError(error, ReadErrorNumber(error.error, file.characterDevice)),
+                  op);
     file.hostOffset += static_cast<int64_t>(got);
     // The caller asked for bytes that are not there: the file is shorter
     // than the caller was told.

@@ -45,18 +45,19 @@ std::string JoinDosName(const std::string& directory, std::string_view dosName) 
 
 // A lookup the host could not answer is no "not found": saying the file is
 // missing (or the name free) would be a wrong answer.
-[[noreturn]] void FailLookup(int error) {
-  if (error == ENOMEM) FatalError(kOutOfMemory, FailedOp::kMemory);
-  FatalError(OpenErrorNumber(error, FileMode::kLineInput), FailedOp::kExists);
+[[noreturn]] void FailLookup(platform::HostError error) {
+  if (error.error == ENOMEM) FatalError(kOutOfMemory, FailedOp::kMemory);
+  FatalError(NoteHostError(error, OpenErrorNumber(error.error, FileMode::kLineInput)),
+             FailedOp::kExists);
 }
 
 // True when an entry answers the path (links followed); false when none
 // does: nothing of that name, a path through a file, or a name longer than
 // the host's, which no entry can have.
 bool StatusFound(const std::string& path, HostStatus& status) {
-  const int error = Host().Status(path, status);
-  if (error == 0) return true;
-  if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) return false;
+  const platform::HostError error = Host().Status(path, status);
+  if (!error) return true;
+  if (error.error == ENOENT || error.error == ENOTDIR || error.error == ENAMETOOLONG) return false;
   FailLookup(error);
 }
 
@@ -81,7 +82,7 @@ int DepthOf(const std::string& hostDirectory) {
 // Folders between the drive's root and its current directory.
 int CurrentDepth(const std::string& root, const std::string& current) {
   std::string working = current;
-  if (current == "." && Host().WorkingDirectory(working) != 0) return -1;
+  if (current == "." && Host().WorkingDirectory(working)) return -1;
   return DepthOf(working) - DepthOf(root);
 }
 
@@ -89,7 +90,7 @@ int CurrentDepth(const std::string& root, const std::string& current) {
 // lacks, or kBadFileName when its ".." steps climb above the root.
 int StartDirectory(const DosPath& path, std::string& directory) {
   std::string root, current;
-  if (Host().DriveFolders(path.drive, root, current) != 0) return kNoSuchDrive;
+  if (Host().DriveFolders(path.drive, root, current)) return kNoSuchDrive;
   // Built fresh and swapped in: assigning short literals trips a false
   // -Wrestrict warning of GCC 12 at -O3.
   std::string start(path.fromRoot ? root : current);
@@ -108,9 +109,9 @@ int StartDirectory(const DosPath& path, std::string& directory) {
 // exact name (the held folder is looked up instead), and one that is gone
 // holds nothing; any other failure ends in the report.
 int ListDirectory(const std::string& directory, Listing& listing) {
-  int error = Host().List(directory, listing.hostNames);
-  if (error == EACCES || error == ENOENT || error == ENOTDIR) return error;
-  if (error != 0) FailLookup(error);
+  const platform::HostError error = Host().List(directory, listing.hostNames);
+  if (error.error == EACCES || error.error == ENOENT || error.error == ENOTDIR) return error.error;
+  if (error) FailLookup(error);
   listing.dosNames.assign(listing.hostNames.size(), std::string());
   for (size_t i = 0; i < listing.hostNames.size(); ++i)
     if (!platform::DosNameOf(listing.hostNames[i], listing.dosNames[i]))
@@ -233,8 +234,8 @@ void AddTakingEntry(HeldFolder& held, std::string_view hostName, std::string& do
 }
 
 bool StampOf(const HeldFolder& held, HostStatus& status) {
-  const int error = Host().HandleStatus(held.folder.handle, status);
-  if (error != 0) FailLookup(error);
+  if (const platform::HostError error = Host().HandleStatus(held.folder.handle, status))
+    FailLookup(error);
   return held.listed && status.modified == held.modified && status.changed == held.changed;
 }
 
@@ -286,10 +287,10 @@ void LookUpWanted(HeldFolder& held) {
   for (const std::string& made : held.wanted) {
     ForEachSpelling(made, [&](const std::string& hostName) {
       HostStatus entry;
-      const int error = Host().StatusIn(held.folder, hostName, entry);
-      if (error == 0) {
+      const platform::HostError error = Host().StatusIn(held.folder, hostName, entry);
+      if (!error) {
         AddTakingEntry(held, hostName, dosName, key);
-      } else if (error != ENOENT && error != ENOTDIR && error != ENAMETOOLONG) {
+      } else if (error.error != ENOENT && error.error != ENOTDIR && error.error != ENAMETOOLONG) {
         FailLookup(error);
       }
     });
@@ -302,15 +303,15 @@ void RefreshListing(HeldFolder& held) {
   HostStatus status;
   if (StampOf(held, status)) return;
   held.taking.clear();
-  int error = EACCES;
+  platform::HostError error = EACCES;
   if (!LookUpIsCheaper(held, status)) {
     std::string dosName, key;
     error = Host().ListFolder(
         held.folder, [&](std::string_view name) { AddTakingEntry(held, name, dosName, key); });
-    if (error != 0 && error != EACCES) FailLookup(error);
+    if (error && error.error != EACCES) FailLookup(error);
   }
   // A folder that may be entered but not read still answers look-ups.
-  if (error == EACCES) LookUpWanted(held);
+  if (error.error == EACCES) LookUpWanted(held);
   held.listed = true;
   held.modified = status.modified;
   held.changed = status.changed;
@@ -413,7 +414,7 @@ NameFault HostNameFault(const DosPath& path) {
 
 int CheckHostName(const DosPath& path, NameFault* fault) {
   std::string root, current;
-  if (Host().DriveFolders(path.drive, root, current) != 0) return kNoSuchDrive;
+  if (Host().DriveFolders(path.drive, root, current)) return kNoSuchDrive;
   const NameFault why = HostNameFault(path);
   if (fault != nullptr) *fault = why;
   return why == NameFault::kNone ? 0 : kBadFileName;
@@ -455,8 +456,8 @@ void HoldFolderOf(const DosPath& path) {
   if (FindDirectory(path, path.components.size() - 1, directory) != 0) return;
   HeldFolder& held = Held();
   // A folder that cannot be held leaves the names to be found by path.
-  if (int error = Host().OpenFolder(directory, held.folder)) {
-    if (error == ENOMEM) FatalError(kOutOfMemory, FailedOp::kMemory);
+  if (const platform::HostError error = Host().OpenFolder(directory, held.folder)) {
+    if (error.error == ENOMEM) FatalError(kOutOfMemory, FailedOp::kMemory);
     return;
   }
   held.held = true;
@@ -476,11 +477,11 @@ void ReleaseHeldFolder() {
   held = HeldFolder();
 }
 
-int CreateMadeFile(const HostFile& file, int& handle) {
+platform::HostError CreateMadeFile(const HostFile& file, int& handle) {
   if (!file.inHeldFolder) return Host().Create(file.path, handle);
   HeldFolder& held = Held();
-  const int error = Host().CreateIn(held.folder, file.name, handle);
-  if (error == 0) NoteMadeEntry(held, file.name);
+  const platform::HostError error = Host().CreateIn(held.folder, file.name, handle);
+  if (!error) NoteMadeEntry(held, file.name);
   return error;
 }
 

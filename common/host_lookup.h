@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/file_names.h"
+#include "platform/host_error.h"
 
 namespace common {
 
@@ -67,7 +68,7 @@ void ReleaseHeldFolder();
 void ExpectMadeName(const DosPath& path);
 
 // Creates the new file that FindMadeFile found free: 0 or the host's error.
-int CreateMadeFile(const HostFile& file, int& handle);
+platform::HostError CreateMadeFile(const HostFile& file, int& handle);
 
 // Of the entries' code page 437 names, the one that a component as typed
 // names: the entry of exactly that name, else the only one equal to it

@@ -43,8 +43,10 @@ bool ReadMore(int channel, Channel& file, FailedOp op) {
   file.fill = kept;
   const int64_t readAt = file.start + static_cast<int64_t>(kept);
   size_t got = 0;
-  if (int error = Host().Read(file.handle, data + kept, kReadAheadSize - kept, got))
-    FailChannel(channel, ReadErrorNumber(error, file.characterDevice), op);
+  if (const platform::HostError error =
+          Host().Read(file.handle, data + kept, kReadAheadSize - kept, got))
+    FailChannel(channel, NoteHostError(error, ReadErrorNumber(error.error, file.characterDevice)),
+                op);
   if (got == 0) {
     // Nothing where the file's length promised more: another program cut
     // it short under the run. Its bytes are gone; the run must not end as
@@ -87,8 +89,8 @@ inline bool ReadLineInView(Channel& file, std::string& line) {
 void WriteBuffer(int channel, Channel& file) {
   size_t count = file.fill;
   file.fill = 0;  // on failure, what did not reach the file is lost
-  if (int number = WriteOut(file, file.buffer.get(), count))
-    FailChannel(channel, number, FailedOp::kWriteLine);
+  if (const ChannelFailure failure = WriteOut(file, file.buffer.get(), count))
+    FailChannel(channel, failure, FailedOp::kWriteLine);
 }
 
 // The bytes into the buffer, written out whenever it fills.
@@ -108,7 +110,8 @@ void Put(int channel, Channel& file, const char* bytes, size_t count) {
 void PutRun(int channel, Channel& file, const char* bytes, size_t count) {
   if (count <= kBufferSize - file.fill) return Put(channel, file, bytes, count);
   if (file.fill > 0) WriteBuffer(channel, file);
-  if (int number = WriteOut(file, bytes, count)) FailChannel(channel, number, FailedOp::kWriteLine);
+  if (const ChannelFailure failure = WriteOut(file, bytes, count))
+    FailChannel(channel, failure, FailedOp::kWriteLine);
 }
 
 }  // namespace
@@ -181,7 +184,8 @@ void WriteLine(int channel, std::string_view text) {
   }
   if (text.size() >= kBufferSize) {
     if (file.fill > 0) WriteBuffer(channel, file);
-    if (int number = WriteOut(file, text.data(), text.size())) FailChannel(channel, number, op);
+    if (const ChannelFailure failure = WriteOut(file, text.data(), text.size()))
+      FailChannel(channel, failure, op);
   } else {
     Put(channel, file, text.data(), text.size());
   }

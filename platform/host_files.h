@@ -1,7 +1,8 @@
 // The host file system in the shape of DOS file handles: small integer
-// handles, and calls that return 0 or the errno of the failure (a Windows
-// host turns its own error codes into the errno values they match), so the
-// file services can turn each failure into its DOS error number.
+// handles, and calls that return their failure as a HostError (no error, or
+// the errno of the failure; a Windows host gives the errno its own code
+// matches, and the code), so the file services can turn each failure into
+// its DOS error number.
 //
 // Paths and entry names are the host's own bytes: on POSIX what the file
 // system holds (UTF-8, or whatever bytes another program chose), on Windows
@@ -18,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/host_error.h"
 
 namespace platform {
 
@@ -49,42 +52,43 @@ class HostFiles {
  public:
   virtual ~HostFiles() = default;
   // An existing file; never creates or truncates.
-  virtual int Open(const std::string& path, HostAccess access, int& handle) = 0;
+  virtual HostError Open(const std::string& path, HostAccess access, int& handle) = 0;
   // Creates a new file with normal permissions, open for writing; EEXIST when
   // any entry holds the name, a symbolic link included (it is not followed).
-  virtual int Create(const std::string& path, int& handle) = 0;
+  virtual HostError Create(const std::string& path, int& handle) = 0;
   // One read; `got` may be less than asked before the end (a pipe, a
   // device), and is 0 at the end of the file.
-  virtual int Read(int handle, char* bytes, size_t count, size_t& got) = 0;
+  virtual HostError Read(int handle, char* bytes, size_t count, size_t& got) = 0;
   // One write; `stored` may be less than `count` (a full disk, a signal,
   // a pipe): the error of writing the rest tells why.
-  virtual int Write(int handle, const char* bytes, size_t count, size_t& stored) = 0;
-  virtual int Seek(int handle, int64_t offset) = 0;  // from the start of the file
-  virtual int Truncate(int handle) = 0;              // to length 0
-  virtual int Close(int handle) = 0;
+  virtual HostError Write(int handle, const char* bytes, size_t count, size_t& stored) = 0;
+  virtual HostError Seek(int handle, int64_t offset) = 0;  // from the start of the file
+  virtual HostError Truncate(int handle) = 0;              // to length 0
+  virtual HostError Close(int handle) = 0;
   // Symbolic links are followed.
-  virtual int Status(const std::string& path, HostStatus& status) = 0;
-  virtual int HandleStatus(int handle, HostStatus& status) = 0;
+  virtual HostError Status(const std::string& path, HostStatus& status) = 0;
+  virtual HostError HandleStatus(int handle, HostStatus& status) = 0;
   // Entry names without "." and "..", in no particular order.
-  virtual int List(const std::string& directory, std::vector<std::string>& names) = 0;
+  virtual HostError List(const std::string& directory, std::vector<std::string>& names) = 0;
   // The folder at `path`, links followed, held until Close(folder.handle).
   // A folder one may enter but not read can be held too; its listing then
   // fails with EACCES.
-  virtual int OpenFolder(const std::string& path, HostFolder& folder) = 0;
+  virtual HostError OpenFolder(const std::string& path, HostFolder& folder) = 0;
   // Create, for the entry `name` of a held folder.
-  virtual int CreateIn(const HostFolder& folder, const std::string& name, int& handle) = 0;
+  virtual HostError CreateIn(const HostFolder& folder, const std::string& name, int& handle) = 0;
   // Status of the entry `name` of a held folder itself, a link not
   // followed (a dangling one is there too).
-  virtual int StatusIn(const HostFolder& folder, const std::string& name, HostStatus& status) = 0;
+  virtual HostError StatusIn(const HostFolder& folder, const std::string& name,
+                             HostStatus& status) = 0;
   // List, for a held folder, each name handed to `each` as it is read (valid
   // for that call only), so that a large folder is never held in memory.
-  virtual int ListFolder(const HostFolder& folder,
-                         const std::function<void(std::string_view)>& each) = 0;
-  virtual int WorkingDirectory(std::string& path) = 0;
+  virtual HostError ListFolder(const HostFolder& folder,
+                               const std::function<void(std::string_view)>& each) = 0;
+  virtual HostError WorkingDirectory(std::string& path) = 0;
   // The host folders of DOS drive `drive` (as typed before the ":", upper
   // case; 0 when the name gives none): its root, and its current directory,
   // "." for the working directory. ENODEV for a drive the host lacks.
-  virtual int DriveFolders(char drive, std::string& root, std::string& current) = 0;
+  virtual HostError DriveFolders(char drive, std::string& root, std::string& current) = 0;
   // True for a shaped DOS component that this host keeps for a device (CON,
   // NUL.TXT on Windows): no file can hold the name.
   virtual bool ReservedName(const std::string& component) = 0;
@@ -92,29 +96,26 @@ class HostFiles {
 
 class RealHostFiles final : public HostFiles {
  public:
-  int Open(const std::string& path, HostAccess access, int& handle) override;
-  int Create(const std::string& path, int& handle) override;
-  int Read(int handle, char* bytes, size_t count, size_t& got) override;
-  int Write(int handle, const char* bytes, size_t count, size_t& stored) override;
-  int Seek(int handle, int64_t offset) override;
-  int Truncate(int handle) override;
-  int Close(int handle) override;
-  int Status(const std::string& path, HostStatus& status) override;
-  int HandleStatus(int handle, HostStatus& status) override;
-  int List(const std::string& directory, std::vector<std::string>& names) override;
-  int OpenFolder(const std::string& path, HostFolder& folder) override;
-  int CreateIn(const HostFolder& folder, const std::string& name, int& handle) override;
-  int StatusIn(const HostFolder& folder, const std::string& name, HostStatus& status) override;
-  int ListFolder(const HostFolder& folder,
-                 const std::function<void(std::string_view)>& each) override;
-  int WorkingDirectory(std::string& path) override;
-  int DriveFolders(char drive, std::string& root, std::string& current) override;
+  HostError Open(const std::string& path, HostAccess access, int& handle) override;
+  HostError Create(const std::string& path, int& handle) override;
+  HostError Read(int handle, char* bytes, size_t count, size_t& got) override;
+  HostError Write(int handle, const char* bytes, size_t count, size_t& stored) override;
+  HostError Seek(int handle, int64_t offset) override;
+  HostError Truncate(int handle) override;
+  HostError Close(int handle) override;
+  HostError Status(const std::string& path, HostStatus& status) override;
+  HostError HandleStatus(int handle, HostStatus& status) override;
+  HostError List(const std::string& directory, std::vector<std::string>& names) override;
+  HostError OpenFolder(const std::string& path, HostFolder& folder) override;
+  HostError CreateIn(const HostFolder& folder, const std::string& name, int& handle) override;
+  HostError StatusIn(const HostFolder& folder, const std::string& name,
+                     HostStatus& status) override;
+  HostError ListFolder(const HostFolder& folder,
+                       const std::function<void(std::string_view)>& each) override;
+  HostError WorkingDirectory(std::string& path) override;
+  HostError DriveFolders(char drive, std::string& root, std::string& current) override;
   bool ReservedName(const std::string& component) override;
 };
-
-// The host's own words for an errno its calls returned, for the report's
-// line on standard error; needs no memory.
-const char* HostErrorWords(int error);
 
 // Memory for the file buffers, starting on a page, as the host copies best;
 // nullptr when there is none.

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_error.h"
+
 namespace platform::host {
 
 // Takes each of the standard streams the run was started without (0, 1
@@ -27,9 +29,9 @@ std::string_view LineEnd();
 // Whether "/?" is the host's way to ask a command for its usage.
 bool TakesSlashHelp();
 
-// All of the bytes to standard output: 0, or the errno of the write that
-// failed. `redirected` tells a file or pipe from the console.
-int WriteOutput(std::string_view bytes, bool redirected);
+// All of the bytes to standard output: no error, or the failure of the
+// write. `redirected` tells a file or pipe from the console.
+HostError WriteOutput(std::string_view bytes, bool redirected);
 // The identity of the file standard output writes to (device and inode, or
 // volume serial and file index); false when it has none to tell.
 bool StdoutIdentity(uint64_t& device, uint64_t& inode);

@@ -85,11 +85,11 @@ bool HostTakesSlashHelp() {
   return host::TakesSlashHelp();
 }
 
-int WriteStdout(std::string_view bytes) {
+HostError WriteStdout(std::string_view bytes) {
   ProcessState& s = State();
   if (s.capture != nullptr) {
     s.capture->append(bytes);
-    return 0;
+    return {};
   }
   if (PlainTerminal()) {
     // A person reads these as they come, not when 8 KB have gathered.
@@ -97,12 +97,13 @@ int WriteStdout(std::string_view bytes) {
     return FlushStdout();
   }
   s.pending.append(bytes);
-  return s.pending.size() >= 8192 ? FlushStdout() : 0;
+  return s.pending.size() >= 8192 ? FlushStdout() : HostError();
 }
 
-int FlushStdout() {
+HostError FlushStdout() {
   ProcessState& s = State();
-  int error = s.stdoutDiscarded ? 0 : host::WriteOutput(s.pending, s.stdoutRedirected);
+  const HostError error =
+      s.stdoutDiscarded ? HostError() : host::WriteOutput(s.pending, s.stdoutRedirected);
   s.pending.clear();
   return error;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_error.h"
+
 namespace platform {
 
 // Sets up the signals (Ctrl-C ignored for the whole run), decides the
@@ -42,9 +44,10 @@ std::string_view HostLineEnd();
 // True where "/?" alone asks for the usage, as every Windows command has it.
 bool HostTakesSlashHelp();
 
-// Standard output bytes, buffered. Returns 0, or the errno of a failed write.
-int WriteStdout(std::string_view bytes);
-int FlushStdout();
+// Standard output bytes, buffered. Returns no error, or the failure of a
+// write.
+HostError WriteStdout(std::string_view bytes);
+HostError FlushStdout();
 
 // One message to standard error, unbuffered. In tests with a console
 // capture it is dropped, unless UseTestStderr (testing.h) gave it a place.

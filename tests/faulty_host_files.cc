@@ -10,7 +10,7 @@
 #include "platform/testing.h"
 #include "tests/run_program.h"
 
-void FaultyHostFiles::FailCall(HostCall what, int error, int nth) {
+void FaultyHostFiles::FailCall(HostCall what, platform::HostError error, int nth) {
   faults_.push_back({what, nth, Kind::kFail, error, 0, {}, 0, {}});
 }
 
@@ -105,73 +105,76 @@ bool FaultyHostFiles::Strikes(const Call& call, Fault& fault) {
   return struck;
 }
 
-int FaultyHostFiles::Open(const std::string& path, platform::HostAccess access, int& handle) {
+platform::HostError FaultyHostFiles::Open(const std::string& path, platform::HostAccess access,
+                                          int& handle) {
   Fault fault;
   if (Strikes({HostCall::kOpen, path, 0, access}, fault)) return fault.error;
   return platform::RealHost().Open(path, access, handle);
 }
 
-int FaultyHostFiles::Create(const std::string& path, int& handle) {
+platform::HostError FaultyHostFiles::Create(const std::string& path, int& handle) {
   Fault fault;
   if (Strikes({HostCall::kCreate, path, 0, platform::HostAccess::kWrite}, fault))
     return fault.error;
   return platform::RealHost().Create(path, handle);
 }
 
-int FaultyHostFiles::Read(int handle, char* bytes, size_t count, size_t& got) {
+platform::HostError FaultyHostFiles::Read(int handle, char* bytes, size_t count, size_t& got) {
   Fault fault;
   got = 0;
   if (Strikes({HostCall::kRead, {}, count, platform::HostAccess::kRead}, fault)) return fault.error;
   return platform::RealHost().Read(handle, bytes, count, got);
 }
 
-int FaultyHostFiles::Write(int handle, const char* bytes, size_t count, size_t& stored) {
+platform::HostError FaultyHostFiles::Write(int handle, const char* bytes, size_t count,
+                                           size_t& stored) {
   Fault fault;
   stored = 0;
   if (Strikes({HostCall::kWrite, {}, count, platform::HostAccess::kWrite}, fault)) {
-    if (fault.error != 0) return fault.error;
+    if (fault.error) return fault.error;
     count = std::min(count, fault.shortStore);
   }
   return platform::RealHost().Write(handle, bytes, count, stored);
 }
 
-int FaultyHostFiles::Seek(int handle, int64_t offset) {
+platform::HostError FaultyHostFiles::Seek(int handle, int64_t offset) {
   Fault fault;
   if (Strikes({HostCall::kSeek, {}, 0, platform::HostAccess::kRead}, fault)) return fault.error;
   return platform::RealHost().Seek(handle, offset);
 }
 
-int FaultyHostFiles::Truncate(int handle) {
+platform::HostError FaultyHostFiles::Truncate(int handle) {
   Fault fault;
   if (Strikes({HostCall::kTruncate, {}, 0, platform::HostAccess::kWrite}, fault))
     return fault.error;
   return platform::RealHost().Truncate(handle);
 }
 
-int FaultyHostFiles::Close(int handle) {
+platform::HostError FaultyHostFiles::Close(int handle) {
   Fault fault;
   // A failed close still releases the descriptor, as on the host.
   bool struck = Strikes({HostCall::kClose, {}, 0, platform::HostAccess::kRead}, fault);
-  int error = platform::RealHost().Close(handle);
+  const platform::HostError error = platform::RealHost().Close(handle);
   return struck ? fault.error : error;
 }
 
-int FaultyHostFiles::Status(const std::string& path, platform::HostStatus& status) {
+platform::HostError FaultyHostFiles::Status(const std::string& path, platform::HostStatus& status) {
   Fault fault;
   if (Strikes({HostCall::kStatus, path, 0, platform::HostAccess::kRead}, fault)) return fault.error;
   return platform::RealHost().Status(path, status);
 }
 
-int FaultyHostFiles::HandleStatus(int handle, platform::HostStatus& status) {
+platform::HostError FaultyHostFiles::HandleStatus(int handle, platform::HostStatus& status) {
   Fault fault;
   if (Strikes({HostCall::kHandleStatus, {}, 0, platform::HostAccess::kRead}, fault))
     return fault.error;
-  const int error = platform::RealHost().HandleStatus(handle, status);
-  if (error == 0 && largeFolders_ && status.isDirectory) status.size = int64_t{1} << 40;
+  const platform::HostError error = platform::RealHost().HandleStatus(handle, status);
+  if (!error && largeFolders_ && status.isDirectory) status.size = int64_t{1} << 40;
   return error;
 }
 
-int FaultyHostFiles::List(const std::string& directory, std::vector<std::string>& names) {
+platform::HostError FaultyHostFiles::List(const std::string& directory,
+                                          std::vector<std::string>& names) {
   Fault fault;
   names.clear();
   if (Strikes({HostCall::kList, directory, 0, platform::HostAccess::kRead}, fault))
@@ -179,15 +182,16 @@ int FaultyHostFiles::List(const std::string& directory, std::vector<std::string>
   return platform::RealHost().List(directory, names);
 }
 
-int FaultyHostFiles::OpenFolder(const std::string& path, platform::HostFolder& folder) {
+platform::HostError FaultyHostFiles::OpenFolder(const std::string& path,
+                                                platform::HostFolder& folder) {
   Fault fault;
   if (Strikes({HostCall::kOpenFolder, path, 0, platform::HostAccess::kRead}, fault))
     return fault.error;
   return platform::RealHost().OpenFolder(path, folder);
 }
 
-int FaultyHostFiles::CreateIn(const platform::HostFolder& folder, const std::string& name,
-                              int& handle) {
+platform::HostError FaultyHostFiles::CreateIn(const platform::HostFolder& folder,
+                                              const std::string& name, int& handle) {
   Fault fault;
   const std::string path = folder.path == "." ? name : folder.path + "/" + name;
   if (Strikes({HostCall::kCreate, path, 0, platform::HostAccess::kWrite}, fault))
@@ -195,30 +199,32 @@ int FaultyHostFiles::CreateIn(const platform::HostFolder& folder, const std::str
   return platform::RealHost().CreateIn(folder, name, handle);
 }
 
-int FaultyHostFiles::StatusIn(const platform::HostFolder& folder, const std::string& name,
-                              platform::HostStatus& status) {
+platform::HostError FaultyHostFiles::StatusIn(const platform::HostFolder& folder,
+                                              const std::string& name,
+                                              platform::HostStatus& status) {
   Fault fault;
   const std::string path = folder.path == "." ? name : folder.path + "/" + name;
   if (Strikes({HostCall::kStatus, path, 0, platform::HostAccess::kRead}, fault)) return fault.error;
   return platform::RealHost().StatusIn(folder, name, status);
 }
 
-int FaultyHostFiles::ListFolder(const platform::HostFolder& folder,
-                                const std::function<void(std::string_view)>& each) {
+platform::HostError FaultyHostFiles::ListFolder(const platform::HostFolder& folder,
+                                                const std::function<void(std::string_view)>& each) {
   Fault fault;
   if (Strikes({HostCall::kList, folder.path, 0, platform::HostAccess::kRead}, fault))
     return fault.error;
   return platform::RealHost().ListFolder(folder, each);
 }
 
-int FaultyHostFiles::WorkingDirectory(std::string& path) {
+platform::HostError FaultyHostFiles::WorkingDirectory(std::string& path) {
   Fault fault;
   if (Strikes({HostCall::kWorkingDirectory, {}, 0, platform::HostAccess::kRead}, fault))
     return fault.error;
   return platform::RealHost().WorkingDirectory(path);
 }
 
-int FaultyHostFiles::DriveFolders(char drive, std::string& root, std::string& current) {
+platform::HostError FaultyHostFiles::DriveFolders(char drive, std::string& root,
+                                                  std::string& current) {
   for (const Drive& d : drives_) {
     if (d.letter == drive) {
       root = d.root;

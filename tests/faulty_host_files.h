@@ -36,7 +36,7 @@ class FaultyHostFiles final : public platform::HostFiles {
   };
 
   // The nth call of that kind (1 = the next) fails with `error` and does nothing.
-  void FailCall(HostCall what, int error, int nth = 1);
+  void FailCall(HostCall what, platform::HostError error, int nth = 1);
   // The nth write stores only `stored` bytes (at most what it was asked).
   void ShortenWrite(size_t stored, int nth = 1);
   // Right before the nth call of that kind, another program cuts the host
@@ -70,24 +70,26 @@ class FaultyHostFiles final : public platform::HostFiles {
   const std::vector<Call>& calls() const { return calls_; }
   int CountOf(HostCall what) const;
 
-  int Open(const std::string& path, platform::HostAccess access, int& handle) override;
-  int Create(const std::string& path, int& handle) override;
-  int Read(int handle, char* bytes, size_t count, size_t& got) override;
-  int Write(int handle, const char* bytes, size_t count, size_t& stored) override;
-  int Seek(int handle, int64_t offset) override;
-  int Truncate(int handle) override;
-  int Close(int handle) override;
-  int Status(const std::string& path, platform::HostStatus& status) override;
-  int HandleStatus(int handle, platform::HostStatus& status) override;
-  int List(const std::string& directory, std::vector<std::string>& names) override;
-  int OpenFolder(const std::string& path, platform::HostFolder& folder) override;
-  int CreateIn(const platform::HostFolder& folder, const std::string& name, int& handle) override;
-  int StatusIn(const platform::HostFolder& folder, const std::string& name,
-               platform::HostStatus& status) override;
-  int ListFolder(const platform::HostFolder& folder,
-                 const std::function<void(std::string_view)>& each) override;
-  int WorkingDirectory(std::string& path) override;
-  int DriveFolders(char drive, std::string& root, std::string& current) override;
+  platform::HostError Open(const std::string& path, platform::HostAccess access,
+                           int& handle) override;
+  platform::HostError Create(const std::string& path, int& handle) override;
+  platform::HostError Read(int handle, char* bytes, size_t count, size_t& got) override;
+  platform::HostError Write(int handle, const char* bytes, size_t count, size_t& stored) override;
+  platform::HostError Seek(int handle, int64_t offset) override;
+  platform::HostError Truncate(int handle) override;
+  platform::HostError Close(int handle) override;
+  platform::HostError Status(const std::string& path, platform::HostStatus& status) override;
+  platform::HostError HandleStatus(int handle, platform::HostStatus& status) override;
+  platform::HostError List(const std::string& directory, std::vector<std::string>& names) override;
+  platform::HostError OpenFolder(const std::string& path, platform::HostFolder& folder) override;
+  platform::HostError CreateIn(const platform::HostFolder& folder, const std::string& name,
+                               int& handle) override;
+  platform::HostError StatusIn(const platform::HostFolder& folder, const std::string& name,
+                               platform::HostStatus& status) override;
+  platform::HostError ListFolder(const platform::HostFolder& folder,
+                                 const std::function<void(std::string_view)>& each) override;
+  platform::HostError WorkingDirectory(std::string& path) override;
+  platform::HostError DriveFolders(char drive, std::string& root, std::string& current) override;
   bool ReservedName(const std::string& component) override;
 
  private:
@@ -96,11 +98,11 @@ class FaultyHostFiles final : public platform::HostFiles {
     HostCall what;
     int callsLeft;
     Kind kind;
-    int error;          // for a failing call
-    size_t shortStore;  // bytes a short write stores
-    std::string path;   // the file changed, made or removed, or the folder swapped
-    int64_t length;     // its length after a shrink
-    std::string bytes;  // what a growth appends, where a swap's link leads
+    platform::HostError error;  // for a failing call
+    size_t shortStore;          // bytes a short write stores
+    std::string path;           // the file changed, made or removed, or the folder swapped
+    int64_t length;             // its length after a shrink
+    std::string bytes;          // what a growth appends, where a swap's link leads
   };
   // Logs the call; the fault that strikes it, if any, is taken off the list.
   // A change of the file (a shrink, a growth, a removal) is done here and

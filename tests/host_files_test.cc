@@ -20,24 +20,24 @@ TEST(RealHostFilesTest, ReportsErrnoOfEachFailure) {
   ScratchDir dir;
   RealHostFiles host;
   int handle = -1;
-  EXPECT_EQ(host.Open(dir.Join("missing"), HostAccess::kRead, handle), ENOENT);
+  EXPECT_EQ(host.Open(dir.Join("missing"), HostAccess::kRead, handle).error, ENOENT);
   std::vector<std::string> names;
 #ifdef _WIN32
   // Windows' own codes for these, as the host turns them into errno values:
   // access denied for a folder, path not found for a missing one.
-  EXPECT_EQ(host.Open(dir.path(), HostAccess::kWrite, handle), EACCES);
-  EXPECT_EQ(host.Create(dir.Join("missing/x"), handle), ENOTDIR);
-  EXPECT_EQ(host.List(dir.Join("missing"), names), ENOTDIR);
+  EXPECT_EQ(host.Open(dir.path(), HostAccess::kWrite, handle).error, EACCES);
+  EXPECT_EQ(host.Create(dir.Join("missing/x"), handle).error, ENOTDIR);
+  EXPECT_EQ(host.List(dir.Join("missing"), names).error, ENOTDIR);
 #else
-  EXPECT_EQ(host.Open(dir.path(), HostAccess::kWrite, handle), EISDIR);
-  EXPECT_EQ(host.Create(dir.Join("missing/x"), handle), ENOENT);
-  EXPECT_EQ(host.List(dir.Join("missing"), names), ENOENT);
+  EXPECT_EQ(host.Open(dir.path(), HostAccess::kWrite, handle).error, EISDIR);
+  EXPECT_EQ(host.Create(dir.Join("missing/x"), handle).error, ENOENT);
+  EXPECT_EQ(host.List(dir.Join("missing"), names).error, ENOENT);
 #endif
   HostStatus status;
-  EXPECT_EQ(host.Status(dir.Join("missing"), status), ENOENT);
+  EXPECT_EQ(host.Status(dir.Join("missing"), status).error, ENOENT);
   char byte = 0;
   size_t got = 0;
-  EXPECT_EQ(host.Read(-1, &byte, 1, got), EBADF);
+  EXPECT_EQ(host.Read(-1, &byte, 1, got).error, EBADF);
 }
 
 TEST(RealHostFilesTest, CreatesWritesReadsAndLists) {
@@ -46,27 +46,27 @@ TEST(RealHostFilesTest, CreatesWritesReadsAndLists) {
   dir.MakeFolders("sub");
   RealHostFiles host;
   int handle = -1;
-  ASSERT_EQ(host.Open(dir.Join("old.txt"), HostAccess::kReadWrite, handle), 0);
+  ASSERT_EQ(host.Open(dir.Join("old.txt"), HostAccess::kReadWrite, handle).error, 0);
   HostStatus status;
-  ASSERT_EQ(host.HandleStatus(handle, status), 0);
+  ASSERT_EQ(host.HandleStatus(handle, status).error, 0);
   EXPECT_EQ(status.size, 12);
   EXPECT_TRUE(status.isRegular);
-  EXPECT_EQ(host.Truncate(handle), 0);
+  EXPECT_EQ(host.Truncate(handle).error, 0);
   size_t stored = 0;
-  EXPECT_EQ(host.Write(handle, "new", 3, stored), 0);
+  EXPECT_EQ(host.Write(handle, "new", 3, stored).error, 0);
   EXPECT_EQ(stored, 3u);
-  EXPECT_EQ(host.Seek(handle, 1), 0);
+  EXPECT_EQ(host.Seek(handle, 1).error, 0);
   char bytes[8] = {};
   size_t got = 0;
-  EXPECT_EQ(host.Read(handle, bytes, sizeof bytes, got), 0);
+  EXPECT_EQ(host.Read(handle, bytes, sizeof bytes, got).error, 0);
   EXPECT_EQ(std::string(bytes, got), "ew");
-  EXPECT_EQ(host.Close(handle), 0);
+  EXPECT_EQ(host.Close(handle).error, 0);
 
   std::vector<std::string> names;
-  ASSERT_EQ(host.List(dir.path(), names), 0);
+  ASSERT_EQ(host.List(dir.path(), names).error, 0);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"old.txt", "sub"}));
-  ASSERT_EQ(host.Status(dir.Join("sub"), status), 0);
+  ASSERT_EQ(host.Status(dir.Join("sub"), status).error, 0);
   EXPECT_TRUE(status.isDirectory);
 }
 
@@ -77,17 +77,17 @@ TEST(FaultyHostFilesTest, StrikesTheChosenCallOnceAndLogsEveryCall) {
   host.FailCall(HostCall::kOpen, EMFILE, 2);
   host.ShortenWrite(2);
   int handle = -1;
-  EXPECT_EQ(host.Open(dir.Join("a.txt"), HostAccess::kRead, handle), 0);
-  EXPECT_EQ(host.Close(handle), 0);
-  EXPECT_EQ(host.Open(dir.Join("a.txt"), HostAccess::kWrite, handle), EMFILE);
-  ASSERT_EQ(host.Open(dir.Join("a.txt"), HostAccess::kWrite, handle), 0);
+  EXPECT_EQ(host.Open(dir.Join("a.txt"), HostAccess::kRead, handle).error, 0);
+  EXPECT_EQ(host.Close(handle).error, 0);
+  EXPECT_EQ(host.Open(dir.Join("a.txt"), HostAccess::kWrite, handle).error, EMFILE);
+  ASSERT_EQ(host.Open(dir.Join("a.txt"), HostAccess::kWrite, handle).error, 0);
 
   size_t stored = 0;
-  EXPECT_EQ(host.Write(handle, "xyz", 3, stored), 0);
+  EXPECT_EQ(host.Write(handle, "xyz", 3, stored).error, 0);
   EXPECT_EQ(stored, 2u);  // what reached the file
-  EXPECT_EQ(host.Write(handle, "!", 1, stored), 0);
+  EXPECT_EQ(host.Write(handle, "!", 1, stored).error, 0);
   EXPECT_EQ(stored, 1u);
-  EXPECT_EQ(host.Close(handle), 0);
+  EXPECT_EQ(host.Close(handle).error, 0);
   EXPECT_EQ(dir.Read("a.txt"), "xy!");
 
   EXPECT_EQ(host.CountOf(HostCall::kOpen), 3);

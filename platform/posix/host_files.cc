@@ -68,7 +68,7 @@ int ReadEntries(DIR* dir, const std::function<void(std::string_view)>& each) {
 
 }  // namespace
 
-int RealHostFiles::Open(const std::string& path, HostAccess access, int& handle) {
+HostError RealHostFiles::Open(const std::string& path, HostAccess access, int& handle) {
   // A read open never waits: a FIFO put in an input's place would hold it
   // until a writer came, with the signals that could end it ignored. Once
   // open, reads wait again, and the caller tells from the handle's status
@@ -89,16 +89,16 @@ int RealHostFiles::Open(const std::string& path, HostAccess access, int& handle)
   return error;
 }
 
-int RealHostFiles::Create(const std::string& path, int& handle) {
+HostError RealHostFiles::Create(const std::string& path, int& handle) {
   // Exclusive: never through a symbolic link, never over an existing file.
   return OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, handle);
 }
 
-int RealHostFiles::Read(int handle, char* bytes, size_t count, size_t& got) {
+HostError RealHostFiles::Read(int handle, char* bytes, size_t count, size_t& got) {
   return ReadRetrying(handle, bytes, count, got);
 }
 
-int RealHostFiles::Write(int handle, const char* bytes, size_t count, size_t& stored) {
+HostError RealHostFiles::Write(int handle, const char* bytes, size_t count, size_t& stored) {
   ssize_t n;
   do {
     n = ::write(handle, bytes, count);
@@ -107,41 +107,41 @@ int RealHostFiles::Write(int handle, const char* bytes, size_t count, size_t& st
   return n < 0 ? errno : 0;
 }
 
-int RealHostFiles::Seek(int handle, int64_t offset) {
+HostError RealHostFiles::Seek(int handle, int64_t offset) {
   return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
 }
 
-int RealHostFiles::Truncate(int handle) {
+HostError RealHostFiles::Truncate(int handle) {
   return ::ftruncate(handle, 0) != 0 ? errno : 0;
 }
 
-int RealHostFiles::Close(int handle) {
+HostError RealHostFiles::Close(int handle) {
   // Linux closes the descriptor even when close reports EINTR: no retry.
   return ::close(handle) != 0 ? errno : 0;
 }
 
-int RealHostFiles::Status(const std::string& path, HostStatus& status) {
+HostError RealHostFiles::Status(const std::string& path, HostStatus& status) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return errno;
   FillStatus(st, status);
   return 0;
 }
 
-int RealHostFiles::HandleStatus(int handle, HostStatus& status) {
+HostError RealHostFiles::HandleStatus(int handle, HostStatus& status) {
   struct stat st;
   if (::fstat(handle, &st) != 0) return errno;
   FillStatus(st, status);
   return 0;
 }
 
-int RealHostFiles::List(const std::string& directory, std::vector<std::string>& names) {
+HostError RealHostFiles::List(const std::string& directory, std::vector<std::string>& names) {
   names.clear();
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return errno;
   return ReadEntries(dir, [&names](std::string_view name) { names.emplace_back(name); });
 }
 
-int RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder) {
+HostError RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder) {
   int handle = -1;
   int error = OpenRetrying(path, O_RDONLY | O_DIRECTORY, handle);
 #ifdef O_PATH
@@ -154,7 +154,7 @@ int RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder) {
   return 0;
 }
 
-int RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, int& handle) {
+HostError RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, int& handle) {
   // Relative to the held folder, whatever its path leads to by now; as
   // Create, exclusive and never through a link.
   do {
@@ -164,15 +164,16 @@ int RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, i
   return handle < 0 ? errno : 0;
 }
 
-int RealHostFiles::StatusIn(const HostFolder& folder, const std::string& name, HostStatus& status) {
+HostError RealHostFiles::StatusIn(const HostFolder& folder, const std::string& name,
+                                  HostStatus& status) {
   struct stat st;
   if (::fstatat(folder.handle, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   FillStatus(st, status);
   return 0;
 }
 
-int RealHostFiles::ListFolder(const HostFolder& folder,
-                              const std::function<void(std::string_view)>& each) {
+HostError RealHostFiles::ListFolder(const HostFolder& folder,
+                                    const std::function<void(std::string_view)>& each) {
   // A descriptor of its own: the stream takes it and starts at the front.
   int handle = -1;
   do {
@@ -188,7 +189,7 @@ int RealHostFiles::ListFolder(const HostFolder& folder,
   return ReadEntries(dir, each);
 }
 
-int RealHostFiles::WorkingDirectory(std::string& path) {
+HostError RealHostFiles::WorkingDirectory(std::string& path) {
   // No fixed limit: a deep working directory must work too.
   std::vector<char> buffer(256);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -199,7 +200,7 @@ int RealHostFiles::WorkingDirectory(std::string& path) {
   return 0;
 }
 
-int RealHostFiles::DriveFolders(char drive, std::string& root, std::string& current) {
+HostError RealHostFiles::DriveFolders(char drive, std::string& root, std::string& current) {
   // One drive, C:, rooted at the host's root.
   if (drive != 0 && drive != 'C') return ENODEV;
   // Assigned as characters: short literals trip a false -Wrestrict of GCC 12.
@@ -229,8 +230,8 @@ bool HostFindsNamesIgnoringCase() {
   return false;
 }
 
-const char* HostErrorWords(int error) {
-  return std::strerror(error);
+const char* HostErrorWords(HostError error) {
+  return std::strerror(error.error);
 }
 
 void* AllocatePages(size_t size) {

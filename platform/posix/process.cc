@@ -86,7 +86,7 @@ bool TakesSlashHelp() {
   return false;  // "/?" is a path here
 }
 
-int WriteOutput(std::string_view bytes, bool) {
+HostError WriteOutput(std::string_view bytes, bool) {
   return WriteFully(1, bytes);
 }
 
@@ -98,7 +98,7 @@ void WriteError(std::string_view bytes) {
 }
 
 void WriteLastBytes(std::string_view lastBytes, bool) {
-  if (FlushStdout() == 0) WriteFully(1, lastBytes);
+  if (!FlushStdout()) WriteFully(1, lastBytes);
 }
 
 }  // namespace platform::host

@@ -10,11 +10,6 @@
 namespace platform {
 namespace {
 
-// The last Windows code behind each errno the host gave, so the report can
-// tell Windows' own words for it.
-constexpr int kKeptErrnos = 256;
-DWORD codeBehind[kKeptErrnos];
-
 int Errno(unsigned long code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -92,19 +87,17 @@ int Errno(unsigned long code) {
 
 }  // namespace
 
-int ErrnoFromWindows(unsigned long code) {
-  const int error = Errno(code);
-  if (error < kKeptErrnos) codeBehind[error] = code;
-  return error;
+HostError HostErrorFromWindows(unsigned long code) {
+  return HostError(Errno(code), static_cast<uint32_t>(code));
 }
 
-int LastErrno() {
-  return ErrnoFromWindows(GetLastError());
+HostError LastHostError() {
+  return HostErrorFromWindows(GetLastError());
 }
 
-const char* HostErrorWords(int error) {
+const char* HostErrorWords(HostError error) {
   static char words[256];
-  const DWORD code = error >= 0 && error < kKeptErrnos ? codeBehind[error] : 0;
+  const DWORD code = error.native;
   wchar_t message[256];
   DWORD length = code == 0
                      ? 0
@@ -114,7 +107,7 @@ const char* HostErrorWords(int error) {
   // On one line and without the full stop, as the C library's words; 7-bit,
   // as the rest of the line.
   while (length > 0 && (message[length - 1] == L' ' || message[length - 1] == L'.')) --length;
-  if (length == 0) return std::strerror(error);
+  if (length == 0) return std::strerror(error.error);
   for (DWORD i = 0; i < length; ++i)
     words[i] = message[i] < 0x80 ? static_cast<char>(message[i]) : '?';
   words[length] = '\0';

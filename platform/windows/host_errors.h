@@ -1,13 +1,15 @@
 // Windows error codes as the errno values of the same failures, so that the
 // file services' tables give a Windows run the error numbers a Linux run
-// reports. The code behind each is kept for HostErrorWords (host_files.h).
+// reports. The code travels beside the errno, for HostErrorWords.
 #pragma once
+
+#include "platform/host_error.h"
 
 namespace platform {
 
-int ErrnoFromWindows(unsigned long code);
+HostError HostErrorFromWindows(unsigned long code);
 
-// The errno of the calling thread's last Windows error.
-int LastErrno();
+// The calling thread's last Windows error.
+HostError LastHostError();
 
 }  // namespace platform

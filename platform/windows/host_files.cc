@@ -73,12 +73,12 @@ void FillStatus(const BY_HANDLE_FILE_INFORMATION& info, HostStatus& status) {
                                          info.ftLastWriteTime.dwLowDateTime);
 }
 
-int StatusOfHandle(HANDLE handle, HostStatus& status) {
+HostError StatusOfHandle(HANDLE handle, HostStatus& status) {
   status = HostStatus();
   switch (GetFileType(handle)) {
     case FILE_TYPE_DISK: {
       BY_HANDLE_FILE_INFORMATION info;
-      if (!GetFileInformationByHandle(handle, &info)) return LastErrno();
+      if (!GetFileInformationByHandle(handle, &info)) return LastHostError();
       FillStatus(info, status);
       return 0;
     }
@@ -88,16 +88,16 @@ int StatusOfHandle(HANDLE handle, HostStatus& status) {
     case FILE_TYPE_PIPE:
       return 0;
     default:
-      return GetLastError() != NO_ERROR ? LastErrno() : 0;
+      return GetLastError() != NO_ERROR ? LastHostError() : 0;
   }
 }
 
 // Kind and size by name, without opening: for a file that another program
 // holds without sharing. It has no identity then, which only means that
 // this program cannot tell it is open twice, and it opens it nowhere.
-int StatusByName(const std::wstring& path, HostStatus& status) {
+HostError StatusByName(const std::wstring& path, HostStatus& status) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return LastErrno();
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return LastHostError();
   status = HostStatus();
   status.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   status.isRegular = !status.isDirectory;
@@ -144,7 +144,7 @@ bool OnDrive(const std::string& working, char drive) {
 
 }  // namespace
 
-int RealHostFiles::Open(const std::string& path, HostAccess access, int& handle) {
+HostError RealHostFiles::Open(const std::string& path, HostAccess access, int& handle) {
   // Reads go through links, as on Linux. An open that may write takes the
   // entry itself and refuses a link or junction (EACCES: a narrower open
   // may still be granted), so nothing is ever written through one.
@@ -152,7 +152,7 @@ int RealHostFiles::Open(const std::string& path, HostAccess access, int& handle)
   DWORD flags = writes ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_FLAG_SEQUENTIAL_SCAN;
   HANDLE h = CreateFileW(WidePath(path).c_str(), DesiredAccess(access), ShareMode(access), nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return LastErrno();
+  if (h == INVALID_HANDLE_VALUE) return LastHostError();
   if (writes && IsReparsePoint(h)) {
     CloseHandle(h);
     return EACCES;
@@ -161,18 +161,18 @@ int RealHostFiles::Open(const std::string& path, HostAccess access, int& handle)
   return 0;
 }
 
-int RealHostFiles::Create(const std::string& path, int& handle) {
+HostError RealHostFiles::Create(const std::string& path, int& handle) {
   // CREATE_NEW: whatever entry holds the name, a link or junction too, is
   // left alone and the name is taken.
   HANDLE h =
       CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, ShareMode(HostAccess::kWrite), nullptr,
                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return LastErrno();
+  if (h == INVALID_HANDLE_VALUE) return LastHostError();
   handle = FromHandle(h);
   return 0;
 }
 
-int RealHostFiles::Read(int handle, char* bytes, size_t count, size_t& got) {
+HostError RealHostFiles::Read(int handle, char* bytes, size_t count, size_t& got) {
   DWORD read = 0;
   got = 0;
   if (!ReadFile(ToHandle(handle), bytes, static_cast<DWORD>(std::min(count, kMostPerCall)), &read,
@@ -180,42 +180,42 @@ int RealHostFiles::Read(int handle, char* bytes, size_t count, size_t& got) {
     DWORD code = GetLastError();
     // The writer of a pipe has gone: its end, as on Linux.
     if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
-    return ErrnoFromWindows(code);
+    return HostErrorFromWindows(code);
   }
   got = read;
   return 0;
 }
 
-int RealHostFiles::Write(int handle, const char* bytes, size_t count, size_t& stored) {
+HostError RealHostFiles::Write(int handle, const char* bytes, size_t count, size_t& stored) {
   DWORD written = 0;
   BOOL ok = WriteFile(ToHandle(handle), bytes, static_cast<DWORD>(std::min(count, kMostPerCall)),
                       &written, nullptr);
   stored = written;
-  return ok ? 0 : LastErrno();
+  return ok ? 0 : LastHostError();
 }
 
-int RealHostFiles::Seek(int handle, int64_t offset) {
+HostError RealHostFiles::Seek(int handle, int64_t offset) {
   if (offset < 0) return EINVAL;
   LARGE_INTEGER to;
   to.QuadPart = offset;
-  return SetFilePointerEx(ToHandle(handle), to, nullptr, FILE_BEGIN) ? 0 : LastErrno();
+  return SetFilePointerEx(ToHandle(handle), to, nullptr, FILE_BEGIN) ? 0 : LastHostError();
 }
 
-int RealHostFiles::Truncate(int handle) {
+HostError RealHostFiles::Truncate(int handle) {
   // As ftruncate: the length goes to 0, the file pointer stays where it is.
   HANDLE h = ToHandle(handle);
   LARGE_INTEGER zero{}, at{};
   if (!SetFilePointerEx(h, zero, &at, FILE_CURRENT) ||
       !SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(h))
-    return LastErrno();
-  return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) ? 0 : LastErrno();
+    return LastHostError();
+  return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) ? 0 : LastHostError();
 }
 
-int RealHostFiles::Close(int handle) {
-  return CloseHandle(ToHandle(handle)) ? 0 : LastErrno();
+HostError RealHostFiles::Close(int handle) {
+  return CloseHandle(ToHandle(handle)) ? 0 : LastHostError();
 }
 
-int RealHostFiles::Status(const std::string& path, HostStatus& status) {
+HostError RealHostFiles::Status(const std::string& path, HostStatus& status) {
   // Attributes only: no sharing is asked of other programs' opens, and
   // links are followed (a dangling one is not found), as stat does.
   std::wstring wide = WidePath(path);
@@ -224,18 +224,18 @@ int RealHostFiles::Status(const std::string& path, HostStatus& status) {
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     if (GetLastError() == ERROR_SHARING_VIOLATION) return StatusByName(wide, status);
-    return LastErrno();
+    return LastHostError();
   }
-  int error = StatusOfHandle(h, status);
+  const HostError error = StatusOfHandle(h, status);
   CloseHandle(h);
   return error;
 }
 
-int RealHostFiles::HandleStatus(int handle, HostStatus& status) {
+HostError RealHostFiles::HandleStatus(int handle, HostStatus& status) {
   return StatusOfHandle(ToHandle(handle), status);
 }
 
-int RealHostFiles::List(const std::string& directory, std::vector<std::string>& names) {
+HostError RealHostFiles::List(const std::string& directory, std::vector<std::string>& names) {
   names.clear();
   std::string pattern = directory;
   if (pattern.empty() || (pattern.back() != '/' && pattern.back() != '\\')) pattern += '/';
@@ -245,7 +245,7 @@ int RealHostFiles::List(const std::string& directory, std::vector<std::string>& 
                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     // A drive's root has no "." and ".." and may hold nothing at all.
-    return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastErrno();
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastHostError();
   }
   std::string name;
   do {
@@ -254,33 +254,34 @@ int RealHostFiles::List(const std::string& directory, std::vector<std::string>& 
     // this program's names: it is left out, as a file without a DOS form.
     if (wide != L"." && wide != L".." && Cp437FromWide(wide, name)) names.push_back(name);
   } while (FindNextFileW(search, &entry));
-  int error = GetLastError() == ERROR_NO_MORE_FILES ? 0 : LastErrno();
+  const HostError error = GetLastError() == ERROR_NO_MORE_FILES ? 0 : LastHostError();
   FindClose(search);
   return error;
 }
 
-int RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder) {
+HostError RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder) {
   // Others may read and write in it, but not rename or remove it while it
   // is held: its path leads to it for the whole run. Read access, so that
   // the sharing counts.
   HANDLE h = CreateFileW(WidePath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return LastErrno();
+  if (h == INVALID_HANDLE_VALUE) return LastHostError();
   folder.handle = FromHandle(h);
   folder.path = path;
   return 0;
 }
 
-int RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, int& handle) {
+HostError RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, int& handle) {
   return Create(PathIn(folder, name), handle);
 }
 
-int RealHostFiles::StatusIn(const HostFolder& folder, const std::string& name, HostStatus& status) {
+HostError RealHostFiles::StatusIn(const HostFolder& folder, const std::string& name,
+                                  HostStatus& status) {
   // The attributes of the entry itself: a link or junction is not followed.
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(WidePath(PathIn(folder, name)).c_str(), GetFileExInfoStandard, &data))
-    return LastErrno();
+    return LastHostError();
   status = HostStatus();
   status.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   status.isRegular = !status.isDirectory;
@@ -288,20 +289,20 @@ int RealHostFiles::StatusIn(const HostFolder& folder, const std::string& name, H
   return 0;
 }
 
-int RealHostFiles::ListFolder(const HostFolder& folder,
-                              const std::function<void(std::string_view)>& each) {
+HostError RealHostFiles::ListFolder(const HostFolder& folder,
+                                    const std::function<void(std::string_view)>& each) {
   std::vector<std::string> names;
-  int error = List(folder.path, names);
+  const HostError error = List(folder.path, names);
   for (const std::string& name : names) each(name);
   return error;
 }
 
-int RealHostFiles::WorkingDirectory(std::string& path) {
+HostError RealHostFiles::WorkingDirectory(std::string& path) {
   DWORD size = GetCurrentDirectoryW(0, nullptr);
-  if (size == 0) return LastErrno();
+  if (size == 0) return LastHostError();
   std::wstring wide(size, L'\0');
   DWORD length = GetCurrentDirectoryW(size, wide.data());
-  if (length == 0 || length >= size) return LastErrno();
+  if (length == 0 || length >= size) return LastHostError();
   wide.resize(length);
   // Only its shape is used (how deep it lies): a character outside the
   // code page does no harm here.
@@ -310,9 +311,9 @@ int RealHostFiles::WorkingDirectory(std::string& path) {
   return 0;
 }
 
-int RealHostFiles::DriveFolders(char drive, std::string& root, std::string& current) {
+HostError RealHostFiles::DriveFolders(char drive, std::string& root, std::string& current) {
   std::string working;
-  if (int error = WorkingDirectory(working)) return error;
+  if (const HostError error = WorkingDirectory(working)) return error;
   if (drive == 0 || OnDrive(working, drive)) {
     root = RootOf(working);
     current.assign(1, '.');
@@ -325,7 +326,7 @@ int RealHostFiles::DriveFolders(char drive, std::string& root, std::string& curr
   const wchar_t named[] = {static_cast<wchar_t>(drive), L':', L'\0'};
   wchar_t full[MAX_PATH];
   DWORD length = GetFullPathNameW(named, MAX_PATH, full, nullptr);
-  if (length == 0 || length >= MAX_PATH) return length == 0 ? LastErrno() : ENAMETOOLONG;
+  if (length == 0 || length >= MAX_PATH) return length == 0 ? LastHostError() : ENAMETOOLONG;
   std::string folder;
   if (!Cp437FromWide({full, length}, folder)) return ENAMETOOLONG;
   root = std::string(1, drive) + ":/";

@@ -27,14 +27,14 @@ bool IsConsole(DWORD which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-// All of the bytes to the handle: 0, or the errno of the write that failed
+// All of the bytes to the handle: no error, or the failure of the write
 // (EIO for one that took nothing).
-int WriteFully(DWORD which, std::string_view bytes) {
+HostError WriteFully(DWORD which, std::string_view bytes) {
   HANDLE handle = GetStdHandle(which);
   while (!bytes.empty()) {
     DWORD written = 0;
     DWORD count = static_cast<DWORD>(std::min(bytes.size(), kMostPerWrite));
-    if (!WriteFile(handle, bytes.data(), count, &written, nullptr)) return LastErrno();
+    if (!WriteFile(handle, bytes.data(), count, &written, nullptr)) return LastHostError();
     if (written == 0) return EIO;
     bytes.remove_prefix(written);
   }
@@ -43,8 +43,8 @@ int WriteFully(DWORD which, std::string_view bytes) {
 
 // Text for a console window too small to draw on, in UTF-8 from
 // PlainTerminalText: the console takes it as characters.
-int WriteToConsole(std::string_view utf8) {
-  if (utf8.empty()) return 0;
+HostError WriteToConsole(std::string_view utf8) {
+  if (utf8.empty()) return {};
   int length =
       MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring text(static_cast<size_t>(length), L'\0');
@@ -52,8 +52,8 @@ int WriteToConsole(std::string_view utf8) {
   DWORD written = 0;
   return WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(length),
                        &written, nullptr)
-             ? 0
-             : LastErrno();
+             ? HostError()
+             : LastHostError();
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ bool TakesSlashHelp() {
   return true;
 }
 
-int WriteOutput(std::string_view bytes, bool redirected) {
+HostError WriteOutput(std::string_view bytes, bool redirected) {
   return redirected ? WriteFully(STD_OUTPUT_HANDLE, bytes) : WriteToConsole(bytes);
 }
 
@@ -124,13 +124,13 @@ void WriteLastBytes(std::string_view lastBytes, bool redirected) {
   // The console's cursor goes below the run's rows first, where the report
   // then stands.
   if (!redirected) AbandonTerminal();
-  const int error = FlushStdout();
+  const HostError error = FlushStdout();
   if (!redirected) {
     // The report is 7-bit text, the same in every code page.
     DWORD written = 0;
     WriteConsoleA(GetStdHandle(STD_OUTPUT_HANDLE), lastBytes.data(),
                   static_cast<DWORD>(lastBytes.size()), &written, nullptr);
-  } else if (error == 0) {
+  } else if (!error) {
     WriteFully(STD_OUTPUT_HANDLE, lastBytes);
   }
 }

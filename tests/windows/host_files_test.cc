@@ -62,7 +62,7 @@ TEST(WindowsHostFilesTest, FailuresEndInTheNumbersOfALinuxRun) {
   struct Case {
     const char* what;
     Op op;
-    std::function<int()> fail;
+    std::function<platform::HostError()> fail;
     int number;
   } cases[] = {
       {"missing file", Op::kOpenInput,
@@ -78,25 +78,25 @@ TEST(WindowsHostFilesTest, FailuresEndInTheNumbersOfALinuxRun) {
        [&] { return host.Create(dir.Join("nodir/x.txt"), handle); }, 53},
       {"no such drive", Op::kDrive, [&] { return host.DriveFolders('1', root, current); }, 68},
       {"closed handle", Op::kRead, [&] { return host.Read(-1, &byte, 1, count); }, 57},
-      {"disk full", Op::kWrite, [] { return platform::ErrnoFromWindows(ERROR_DISK_FULL); }, 61},
+      {"disk full", Op::kWrite, [] { return platform::HostErrorFromWindows(ERROR_DISK_FULL); }, 61},
       {"write-protected", Op::kCreate,
-       [] { return platform::ErrnoFromWindows(ERROR_WRITE_PROTECT); }, 70},
+       [] { return platform::HostErrorFromWindows(ERROR_WRITE_PROTECT); }, 70},
       {"drive not ready", Op::kOpenInput,
-       [] { return platform::ErrnoFromWindows(ERROR_NOT_READY); }, 71},
+       [] { return platform::HostErrorFromWindows(ERROR_NOT_READY); }, 71},
       {"lock violation", Op::kWrite,
-       [] { return platform::ErrnoFromWindows(ERROR_LOCK_VIOLATION); }, 70},
+       [] { return platform::HostErrorFromWindows(ERROR_LOCK_VIOLATION); }, 70},
       {"no directory entry left", Op::kCreate,
-       [] { return platform::ErrnoFromWindows(ERROR_CANNOT_MAKE); }, 67},
-      {"device fault", Op::kRead, [] { return platform::ErrnoFromWindows(ERROR_CRC); }, 57},
+       [] { return platform::HostErrorFromWindows(ERROR_CANNOT_MAKE); }, 67},
+      {"device fault", Op::kRead, [] { return platform::HostErrorFromWindows(ERROR_CRC); }, 57},
   };
   for (const Case& c : cases) {
-    const int error = c.fail();
-    EXPECT_NE(error, 0) << c.what;
-    EXPECT_EQ(NumberFor(c.op, error), c.number) << c.what << ": errno " << error;
+    const platform::HostError error = c.fail();
+    EXPECT_NE(error.error, 0) << c.what;
+    EXPECT_EQ(NumberFor(c.op, error.error), c.number) << c.what << ": errno " << error.error;
   }
   // A file held without sharing can still be looked at, so it is found.
   HostStatus status;
-  EXPECT_EQ(host.Status(dir.Join("held.txt"), status), 0);
+  EXPECT_EQ(host.Status(dir.Join("held.txt"), status).error, 0);
   EXPECT_TRUE(status.isRegular);
   EXPECT_EQ(status.size, 4);
 }
@@ -106,12 +106,12 @@ TEST(WindowsHostFilesTest, TruncateKeepsTheFilePointerAsFtruncateDoes) {
   dir.Write("old.txt", "old contents");
   RealHostFiles host;
   int handle = -1;
-  ASSERT_EQ(host.Open(dir.Join("old.txt"), HostAccess::kWrite, handle), 0);
-  ASSERT_EQ(host.Seek(handle, 4), 0);
-  ASSERT_EQ(host.Truncate(handle), 0);
+  ASSERT_EQ(host.Open(dir.Join("old.txt"), HostAccess::kWrite, handle).error, 0);
+  ASSERT_EQ(host.Seek(handle, 4).error, 0);
+  ASSERT_EQ(host.Truncate(handle).error, 0);
   size_t stored = 0;
-  ASSERT_EQ(host.Write(handle, "new", 3, stored), 0);
-  ASSERT_EQ(host.Close(handle), 0);
+  ASSERT_EQ(host.Write(handle, "new", 3, stored).error, 0);
+  ASSERT_EQ(host.Close(handle).error, 0);
   EXPECT_EQ(dir.Read("old.txt"), std::string(4, '\0') + "new");
 }
 
@@ -122,14 +122,14 @@ TEST(WindowsHostFilesTest, AHeldFolderKeepsItsPath) {
   dir.MakeFolders("sub");
   RealHostFiles host;
   platform::HostFolder folder;
-  ASSERT_EQ(host.OpenFolder(dir.Join("sub"), folder), 0);
+  ASSERT_EQ(host.OpenFolder(dir.Join("sub"), folder).error, 0);
   EXPECT_FALSE(MoveFileW(HostPath(dir.Join("sub")).c_str(), HostPath(dir.Join("moved")).c_str()));
   int handle = -1;
-  ASSERT_EQ(host.CreateIn(folder, "NOTES.001", handle), 0);
-  ASSERT_EQ(host.Close(handle), 0);
+  ASSERT_EQ(host.CreateIn(folder, "NOTES.001", handle).error, 0);
+  ASSERT_EQ(host.Close(handle).error, 0);
   HostStatus status;
-  EXPECT_EQ(host.StatusIn(folder, "notes.001", status), 0);  // in any case
-  ASSERT_EQ(host.Close(folder.handle), 0);
+  EXPECT_EQ(host.StatusIn(folder, "notes.001", status).error, 0);  // in any case
+  ASSERT_EQ(host.Close(folder.handle).error, 0);
   EXPECT_TRUE(MoveFileW(HostPath(dir.Join("sub")).c_str(), HostPath(dir.Join("moved")).c_str()));
   EXPECT_TRUE(dir.Has("moved/NOTES.001"));
 }
@@ -143,7 +143,7 @@ TEST(WindowsHostFilesTest, ListsNamesAsCodePage437AndLeavesOutOthers) {
                           0, nullptr, CREATE_NEW, 0, nullptr));
   RealHostFiles host;
   std::vector<std::string> names;
-  ASSERT_EQ(host.List(dir.path(), names), 0);
+  ASSERT_EQ(host.List(dir.path(), names).error, 0);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"plain.txt", "\x8E\x81.txt"}));
 }
@@ -151,13 +151,13 @@ TEST(WindowsHostFilesTest, ListsNamesAsCodePage437AndLeavesOutOthers) {
 TEST(WindowsHostFilesTest, DrivesAnswerWithRootAndCurrentDirectory) {
   RealHostFiles host;
   std::string working, root, current;
-  ASSERT_EQ(host.WorkingDirectory(working), 0);
-  ASSERT_EQ(host.DriveFolders(0, root, current), 0);
+  ASSERT_EQ(host.WorkingDirectory(working).error, 0);
+  ASSERT_EQ(host.DriveFolders(0, root, current).error, 0);
   EXPECT_EQ(current, ".");
   EXPECT_EQ(working.rfind(root, 0), 0u) << working << " is not on " << root;
-  ASSERT_EQ(host.DriveFolders(working[0] & ~0x20, root, current), 0);
+  ASSERT_EQ(host.DriveFolders(working[0] & ~0x20, root, current).error, 0);
   EXPECT_EQ(current, ".");
-  EXPECT_EQ(host.DriveFolders(':', root, current), ENODEV);
+  EXPECT_EQ(host.DriveFolders(':', root, current).error, ENODEV);
 }
 
 // Reserved in any case and with any extension; the names beside them
@@ -177,16 +177,16 @@ TEST(WindowsHostFilesTest, SizesAndPositionsPast2GiB) {
   dir.WriteAt("big.dat", twoGiB, "ab\r\n");
   RealHostFiles host;
   int handle = -1;
-  ASSERT_EQ(host.Open(dir.Join("big.dat"), HostAccess::kRead, handle), 0);
+  ASSERT_EQ(host.Open(dir.Join("big.dat"), HostAccess::kRead, handle).error, 0);
   HostStatus status;
-  ASSERT_EQ(host.HandleStatus(handle, status), 0);
+  ASSERT_EQ(host.HandleStatus(handle, status).error, 0);
   EXPECT_EQ(status.size, twoGiB + 4);
-  ASSERT_EQ(host.Seek(handle, twoGiB), 0);
+  ASSERT_EQ(host.Seek(handle, twoGiB).error, 0);
   char bytes[8] = {};
   size_t got = 0;
-  ASSERT_EQ(host.Read(handle, bytes, sizeof bytes, got), 0);
+  ASSERT_EQ(host.Read(handle, bytes, sizeof bytes, got).error, 0);
   EXPECT_EQ(std::string(bytes, got), "ab\r\n");
-  EXPECT_EQ(host.Close(handle), 0);
+  EXPECT_EQ(host.Close(handle).error, 0);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ std::string ErrorLine(const Program& program, int number, const std::string& mea
 // words for `code`, not the C library's "Unknown error".
 std::string HostErrorLine(const Program& program, const std::string& subject, unsigned long code,
                           int number, const std::string& address) {
-  const std::string words = platform::HostErrorWords(platform::ErrnoFromWindows(code));
+  const std::string words = platform::HostErrorWords(platform::HostErrorFromWindows(code));
   EXPECT_NE(words, "Unknown error");
   return std::string(program.name) + ": cannot " + subject + ": " + words + " (error " +
          TwoDigits(number) + " at " + address + ")\r\n";
