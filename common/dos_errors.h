@@ -12,6 +12,8 @@ enum class FileMode;
 
 // Every number, named for what raises it, with its meaning for the report's
 // line on standard error: the one list the enum and ErrorMeaning are made of.
+// 14 is never raised: texts have no space of their own, they share the heap
+// with everything else, so running out of room for one is error 7.
 #define COMMON_DOS_ERRORS(X)                                                                     \
   X(kTextTooLong, 5, "line over 32,767 bytes") /* or an argument a service cannot take */        \
   X(kOutOfMemory, 7, "out of memory")                                                            \

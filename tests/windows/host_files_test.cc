@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -99,6 +100,21 @@ TEST(WindowsHostFilesTest, FailuresEndInTheNumbersOfALinuxRun) {
   EXPECT_EQ(host.Status(dir.Join("held.txt"), status).error, 0);
   EXPECT_TRUE(status.isRegular);
   EXPECT_EQ(status.size, 4);
+}
+
+// The Windows code travels with its errno: two failures of one errno each
+// tell their own words, however many others were turned since; without a
+// code the words are the C library's.
+TEST(WindowsHostFilesTest, EachFailureTellsTheWordsOfItsOwnCode) {
+  const platform::HostError noEntry = platform::HostErrorFromWindows(ERROR_CANNOT_MAKE);
+  const platform::HostError full = platform::HostErrorFromWindows(ERROR_DISK_FULL);
+  ASSERT_EQ(noEntry.error, ENOSPC);
+  ASSERT_EQ(full.error, ENOSPC);
+  const std::string noEntryWords = platform::HostErrorWords(noEntry);
+  const std::string fullWords = platform::HostErrorWords(full);
+  EXPECT_NE(noEntryWords, fullWords);
+  EXPECT_EQ(platform::HostErrorWords(noEntry), noEntryWords);
+  EXPECT_EQ(std::string(platform::HostErrorWords(ENOSPC)), std::strerror(ENOSPC));
 }
 
 TEST(WindowsHostFilesTest, TruncateKeepsTheFilePointerAsFtruncateDoes) {
