@@ -33,8 +33,8 @@ struct Row {
 // The first row of the errno wins. The device's own failures (read-only,
 // no medium, unknown unit, I/O) come first: DOS raised these as critical
 // errors; here they end in the report without a retry prompt.
-//
-// errno          open  in/other   create  blk/other   read file/dev   write file/dev   seek console
+// Columns: open (input, other), create (block, other), read (file, device),
+// write (file, device), seek, console write.
 constexpr Row kNumbers[] = {
     {EROFS, {70, 70, 70, 70, 70, 70, 70, 70, 70, 25}},  // write-protected
 #ifdef ENOMEDIUM

@@ -291,9 +291,10 @@ int NoteHostError(platform::HostError hostError, int errorNumber) {
   return errorNumber;
 }
 
-void NoteCauseWords(const char* words, int errorNumber) {
+int NoteCauseWords(const char* words, int errorNumber) {
   NoteHostError({}, errorNumber);
   cause.words = words;
+  return errorNumber;
 }
 
 void NoteFailedFile(std::string_view doing, std::string_view name) {

@@ -55,8 +55,8 @@ enum class FailedOp : uint16_t {
 int NoteHostError(platform::HostError hostError, int errorNumber);
 void NoteFailedFile(std::string_view doing, std::string_view name);
 // The same for a failure the host did not report: `words` (a literal) stand
-// where the host's would.
-void NoteCauseWords(const char* words, int errorNumber);
+// where the host's would. The number back, as NoteHostError.
+int NoteCauseWords(const char* words, int errorNumber);
 // A name the rules refuse (error 64), as typed, and the rule in words (a
 // literal), with `character` shown after them unless it is 0: "bad file
 // name notes+old.txt: a DOS name cannot hold + (error 64 at 0019:0000)".

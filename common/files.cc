@@ -214,8 +214,7 @@ void RequireOrdinaryFile(int channel) {
   if (file.regular) return;
   // The exists test takes only ordinary files: what holds the name now is
   // not the file it found.
-  NoteCauseWords("no ordinary file any more", kFileNotFound);
-  FailChannel(channel, kFileNotFound, FailedOp::kOpen);
+  FailChannel(channel, NoteCauseWords("no ordinary file any more", kFileNotFound), FailedOp::kOpen);
 }
 
 void RequireSameFile(int channel, const FileIdentity& counted) {
@@ -228,8 +227,7 @@ void RequireSameFile(int channel, const FileIdentity& counted) {
     change = "cut short after the count";
   }
   if (change == nullptr) return;
-  NoteCauseWords(change, kReadPastEnd);
-  FailChannel(channel, kReadPastEnd, FailedOp::kOpen);
+  FailChannel(channel, NoteCauseWords(change, kReadPastEnd), FailedOp::kOpen);
 }
 
 void RefuseInputAsOutput(std::string_view name, int channel) {
@@ -245,8 +243,8 @@ void RefuseInputAsOutput(std::string_view name, int channel) {
   if (status.device != device || status.inode != inode) return;
   platform::DiscardStdout();
   NoteFailedFile("open", UpperCased(name));
-  NoteCauseWords("standard output goes into it", kFileAlreadyOpen);
-  FatalError(kFileAlreadyOpen, FailedOp::kOpen, Where(channel));
+  FatalError(NoteCauseWords("standard output goes into it", kFileAlreadyOpen), FailedOp::kOpen,
+             Where(channel));
 }
 
 bool AtEnd(int channel) {

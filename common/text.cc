@@ -23,8 +23,8 @@ std::string CodePointText(char32_t character) {
 // another file could answer it: the name is bad, before anything is looked for.
 [[noreturn]] void RefuseCharacter(char32_t character) {
   NoteFailedFile("take", CodePointText(character) + " in a file name");
-  NoteCauseWords("code page 437 has no such character", kBadFileName);
-  FatalError(kBadFileName, FailedOp::kCommandTail);
+  FatalError(NoteCauseWords("code page 437 has no such character", kBadFileName),
+             FailedOp::kCommandTail);
 }
 
 }  // namespace
