@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::host {
+namespace platform::native {
 
 // Takes each of the standard streams the run was started without (0, 1
 // or 2 closed) with the null device, before anything else can open a file
@@ -41,4 +41,4 @@ void WriteError(std::string_view bytes);
 // with the terminal left as the host needs for them to stand below the run.
 void WriteLastBytes(std::string_view lastBytes, bool redirected);
 
-}  // namespace platform::host
+}  // namespace platform::native
