@@ -24,12 +24,14 @@ struct ConsoleState {
   int rows = 25;
   bool movePending = false;  // a byte went into the last column
   bool scrollFirst = false;  // the cursor started on the bottom row
-  bool redirected = true;    // until StartConsole looks: a report at start-up goes out
-  int streamColumn = 0;      // characters since the last line end, redirected
-  std::string streamBytes;   // reused per print
-  bool held = false;         // redirected text handed over but perhaps not written yet
-  bool heldTimed = false;    // the held text's deadline is set
-  // Redirected text waits at most about as long as the terminal's batches;
+  // A byte stream instead of the screen: output redirected, or a plain
+  // terminal. Until StartConsole looks, so that a report at start-up goes out.
+  bool lineOutput = true;
+  int streamColumn = 0;     // characters since the last line end, as line output
+  std::string streamBytes;  // reused per print
+  bool held = false;        // line output handed over but perhaps not written yet
+  bool heldTimed = false;   // the held text's deadline is set
+  // Line output waits at most about as long as the terminal's batches;
   // a print that comes many to the millisecond looks at the clock only now
   // and then, as the mirror does.
   platform::DrawPacing pacing;
@@ -161,7 +163,7 @@ void EmitStream(std::string_view bytes) {
 
 // `lineEnd` ends the text when it is not empty; every other line end is
 // written as CR LF.
-void PrintRedirected(std::string_view text, std::string_view lineEnd) {
+void PrintLineOutput(std::string_view text, std::string_view lineEnd) {
   std::string& out = console.streamBytes;
   out.clear();
   auto breakLine = [&](std::string_view end = "\r\n") {
@@ -204,8 +206,8 @@ void PrintScreen(std::string_view text, bool lineEnd) {
 }
 
 void PrintText(std::string_view text, std::string_view lineEnd) {
-  if (console.redirected) {
-    PrintRedirected(text, lineEnd);
+  if (console.lineOutput) {
+    PrintLineOutput(text, lineEnd);
   } else {
     PrintScreen(text, !lineEnd.empty());
   }
@@ -222,8 +224,8 @@ void StartConsole() {
   console.row = row + 1;
   console.column = column + 1;
   // A plain terminal takes the console text as a file would.
-  console.redirected = platform::StdoutRedirected() || platform::PlainTerminal();
-  console.scrollFirst = !console.redirected && console.row >= console.rows;
+  console.lineOutput = platform::StdoutRedirected() || platform::PlainTerminal();
+  console.scrollFirst = !console.lineOutput && console.row >= console.rows;
   console.printsUntilLook = platform::StartPacing(console.pacing, platform::SteadyMicroseconds());
 }
 
@@ -240,7 +242,7 @@ void PrintOwnLine(std::string_view text) {
 }
 
 void FlushConsole() {
-  if (!console.redirected) {
+  if (!console.lineOutput) {
     platform::MirrorScreen(true);
   } else if (console.held) {
     WriteHeld();

@@ -1,6 +1,7 @@
 // Console output with the DOS-era rules: a window of rows 1 to rows - 1, a
 // pending move after the last column, control bytes that act, and a plain
-// byte stream with its own column count when standard output is redirected.
+// byte stream with its own column count when standard output is redirected
+// or the terminal is a plain one (line output).
 #pragma once
 
 #include <cstdint>
@@ -17,13 +18,13 @@ void Print(std::string_view text);
 void PrintLine(std::string_view text = {});
 
 // A line of the programs' own, such as --version's, rather than of their
-// DOS-era screens: redirected, it ends in the host's line end (LF on POSIX)
+// DOS-era screens: as line output, it ends in the host's line end (LF on POSIX)
 // instead of CR LF.
 void PrintOwnLine(std::string_view text = {});
 
 // Everything printed so far reaches the terminal, file or pipe now: before
 // work that prints nothing for a while (the count, the copy) and before a
-// line on standard error. Redirected text otherwise goes out once the
+// line on standard error. Line output otherwise goes out once the
 // oldest of it is about 30 ms old, and at the end. A write that fails ends
 // in the fatal report (61 for a full disk, else 25).
 void FlushConsole();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/dos_errors.h"
-#include "common/text.h"
+#include "common/letter_case.h"
 
 namespace common {
 

@@ -10,9 +10,9 @@
 #include "common/dos_errors.h"
 #include "common/file_failure.h"
 #include "common/file_names.h"
-#include "common/host_lookup.h"
+#include "common/letter_case.h"
 #include "common/line_io.h"
-#include "common/text.h"
+#include "common/name_lookup.h"
 #include "platform/host_files.h"
 #include "platform/process.h"
 

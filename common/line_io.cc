@@ -7,7 +7,6 @@
 #include "common/dos_errors.h"
 #include "common/file_failure.h"
 #include "common/line_scan.h"
-#include "common/text.h"
 #include "platform/host_files.h"
 
 namespace common {

@@ -12,6 +12,9 @@
 
 namespace common {
 
+// Largest text the services hold: the longest line read or written.
+constexpr int32_t kMaxTextLength = 32767;
+
 struct Channel;
 
 // Reads one line into `line` (its old contents are replaced; its storage is

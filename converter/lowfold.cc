@@ -5,9 +5,11 @@
 #include "common/console.h"
 #include "common/file_names.h"
 #include "common/files.h"
+#include "common/letter_case.h"
 #include "common/line_io.h"
 #include "common/program_end.h"
-#include "common/text.h"
+#include "common/trim.h"
+#include "common/typed_tail.h"
 #include "converter/fold.h"
 
 namespace converter {

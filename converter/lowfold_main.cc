@@ -1,4 +1,4 @@
-#include "common/program_end.h"
+#include "common/program_start.h"
 #include "converter/lowfold.h"
 
 int main(int argc, char** argv) {

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/text.h"
+#include "common/number_text.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
 #include "platform/testing.h"
-#include "splitter/segmit.h"
+#include "splitter/command_line.h"
 
 namespace {
 

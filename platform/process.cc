@@ -1,14 +1,14 @@
 // The process as the program sees it, the same on every host: the command
 // tail, redirection, buffered standard output, the exits, and the tests'
-// captures. The host gives only the raw writes (host_process.h).
+// captures. The host gives only the raw writes (native_process.h).
 #include "platform/process.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
-#include "platform/host_process.h"
 #include "platform/mirror.h"
+#include "platform/native_process.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
@@ -41,12 +41,12 @@ ProcessState& State() {
 }  // namespace
 
 void StartPlatform(int argc, char** argv) {
-  host::TakeClosedStreams();
+  native::TakeClosedStreams();
   InstallSignalHandlers();
   ProcessState& s = State();
-  s.rawTail = host::CommandTail(argc, argv, s.tailLacking);
-  s.stdoutRedirected = !host::StdoutIsConsole();
-  s.stdinRedirected = !host::StdinIsConsole();
+  s.rawTail = native::CommandTail(argc, argv, s.tailLacking);
+  s.stdoutRedirected = !native::StdoutIsConsole();
+  s.stdinRedirected = !native::StdinIsConsole();
   int columns = 80, rows = 25, row = 24, column = 0;
   bool drawable = false;
   HostTerminal* terminal = s.stdoutRedirected ? nullptr : OpenTerminal(drawable);
@@ -70,7 +70,7 @@ bool StdinRedirected() {
 }
 
 bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
-  return State().capture == nullptr && host::StdoutIdentity(device, inode);
+  return State().capture == nullptr && native::StdoutIdentity(device, inode);
 }
 
 void DiscardStdout() {
@@ -78,11 +78,11 @@ void DiscardStdout() {
 }
 
 std::string_view HostLineEnd() {
-  return host::LineEnd();
+  return native::LineEnd();
 }
 
 bool HostTakesSlashHelp() {
-  return host::TakesSlashHelp();
+  return native::TakesSlashHelp();
 }
 
 HostError WriteStdout(std::string_view bytes) {
@@ -103,7 +103,7 @@ HostError WriteStdout(std::string_view bytes) {
 HostError FlushStdout() {
   ProcessState& s = State();
   const HostError error =
-      s.stdoutDiscarded ? HostError() : host::WriteOutput(s.pending, s.stdoutRedirected);
+      s.stdoutDiscarded ? HostError() : native::WriteOutput(s.pending, s.stdoutRedirected);
   s.pending.clear();
   return error;
 }
@@ -115,7 +115,7 @@ void WriteStderr(std::string_view bytes) {
     return;
   }
   if (s.capture != nullptr) return;
-  host::WriteError(bytes);
+  native::WriteError(bytes);
 }
 
 void UseTestStderr(std::string* capture) {
@@ -143,7 +143,7 @@ void ExitAtOnce(std::string_view lastBytes, int code, std::string_view lastWords
   if (s.capture != nullptr) {
     s.capture->append(lastBytes);
   } else if (!s.stdoutDiscarded) {
-    host::WriteLastBytes(lastBytes, s.stdoutRedirected);
+    native::WriteLastBytes(lastBytes, s.stdoutRedirected);
   }
   if (s.exitHook != nullptr) {
     WriteStderr(lastWords);

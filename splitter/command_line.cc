@@ -1,5 +1,7 @@
-#include "common/text.h"
-#include "splitter/segmit.h"
+#include "splitter/command_line.h"
+
+#include "common/number_text.h"
+#include "common/typed_tail.h"
 
 namespace splitter {
 

@@ -1,14 +1,15 @@
+#include "splitter/copy_loop.h"
+
 #include <algorithm>
 #include <string>
 
 #include "common/console.h"
 #include "common/files.h"
 #include "common/line_io.h"
-#include "common/text.h"
+#include "common/number_text.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "splitter/screen_writer.h"
-#include "splitter/segmit.h"
 #include "splitter/status_counter.h"
 
 namespace splitter {

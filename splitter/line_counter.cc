@@ -1,3 +1,5 @@
+#include "splitter/line_counter.h"
+
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -6,7 +8,6 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/processor.h"
-#include "splitter/segmit.h"
 
 namespace splitter {
 

@@ -1,5 +1,6 @@
+#include "splitter/part_plan.h"
+
 #include "common/file_names.h"
-#include "splitter/segmit.h"
 
 namespace splitter {
 

@@ -2,8 +2,13 @@
 
 #include "common/console.h"
 #include "common/files.h"
+#include "common/letter_case.h"
 #include "common/program_end.h"
-#include "common/text.h"
+#include "common/typed_tail.h"
+#include "splitter/command_line.h"
+#include "splitter/copy_loop.h"
+#include "splitter/line_counter.h"
+#include "splitter/part_plan.h"
 
 namespace splitter {
 

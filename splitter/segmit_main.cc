@@ -1,4 +1,4 @@
-#include "common/program_end.h"
+#include "common/program_start.h"
 #include "splitter/segmit.h"
 
 int main(int argc, char** argv) {

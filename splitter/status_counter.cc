@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/text.h"
+#include "common/number_text.h"
 
 namespace splitter {
 

@@ -2,8 +2,6 @@
 // same 8 + 3 shape and names in UTF-8; which entries take the 8 + 3 name of
 // a file to be made; what the exists test matches and refuses; drives,
 // device names and a working directory of any name.
-#include "common/host_lookup.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/name_lookup.h"
 #include "platform/testing.h"
 #include "tests/test_services.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text.h"
+#include "common/typed_tail.h"
 #include "tests/programs.h"
 #include "tests/run_program.h"
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/testing.h"
-#include "splitter/segmit.h"
+#include "splitter/copy_loop.h"
+#include "splitter/line_counter.h"
+#include "splitter/part_plan.h"
 #include "tests/test_services.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "converter/lowfold.h"
-#include "splitter/segmit.h"
+#include "splitter/part_plan.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "common/console.h"
 #include "common/failure.h"
+#include "common/program_start.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "common/text.h"
 #include "platform/testing.h"
-#include "splitter/segmit.h"
+#include "splitter/command_line.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
-#include "splitter/segmit.h"
+#include "splitter/line_counter.h"
 #include "tests/faulty_host_files.h"
 #include "tests/run_program.h"
 #include "tests/test_exit.h"

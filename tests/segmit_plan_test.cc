@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "splitter/segmit.h"
+#include "splitter/copy_loop.h"
+#include "splitter/part_plan.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "common/text.h"
-
 #include <gtest/gtest.h>
 
+#include "common/number_text.h"
+#include "common/trim.h"
 #include "platform/process.h"
 #include "platform/testing.h"
 

@@ -13,7 +13,7 @@
 
 #include "common/line_scan.h"
 #include "common/processor.h"
-#include "splitter/segmit.h"
+#include "splitter/line_counter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host_files.h"
-#include "platform/host_process.h"
+#include "platform/native_process.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(Utf8NamesTest, TheCommandTailIsCodePage437AndNamesTheFirstCharacterItLacks)
     std::vector<char*> argv{const_cast<char*>("segmit")};
     for (std::string& arg : args) argv.push_back(arg.data());
     char32_t lacking = 1;
-    EXPECT_EQ(platform::host::CommandTail(static_cast<int>(argv.size()), argv.data(), lacking),
+    EXPECT_EQ(platform::native::CommandTail(static_cast<int>(argv.size()), argv.data(), lacking),
               c.tail);
     EXPECT_EQ(lacking, c.lacking) << c.tail;
   }

@@ -1,4 +1,4 @@
-#include "common/host_lookup.h"
+#include "common/name_lookup.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include "common/dos_errors.h"
 #include "common/failure.h"
 #include "common/file_mode.h"
-#include "common/text.h"
+#include "common/letter_case.h"
 #include "platform/host_files.h"
 
 namespace common {

@@ -1,5 +1,5 @@
 // The process's streams on POSIX: descriptors 0, 1 and 2.
-#include "platform/process.h"
+#include "platform/native_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/code_page.h"
-#include "platform/host_process.h"
+#include "platform/process.h"
 
-namespace platform::host {
+namespace platform::native {
 namespace {
 
 // All of the bytes to the descriptor: 0, or the errno of the write that
@@ -101,4 +101,4 @@ void WriteLastBytes(std::string_view lastBytes, bool) {
   if (!FlushStdout()) WriteFully(1, lastBytes);
 }
 
-}  // namespace platform::host
+}  // namespace platform::native

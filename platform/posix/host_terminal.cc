@@ -1,13 +1,13 @@
 // The POSIX terminal under the shared mirror: its opening and closing, the
 // size and cursor asked of it, job control's say on when it may be drawn on,
 // and the draws sent to it as bytes made by the renderer.
-#include "platform/mirror.h"
+#include "platform/host_terminal.h"
 
 #include <unistd.h>
 
 #include <string>
 
-#include "platform/host_terminal.h"
+#include "platform/mirror.h"
 #include "platform/posix/cursor_query.h"
 #include "platform/posix/host_terminal.h"
 #include "platform/posix/render.h"

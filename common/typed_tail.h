@@ -1,20 +1,11 @@
-// Small text services: the command tail, number text, number reading and
-// trimming.
+// The command tail as the programs take it: as typed, or as the question
+// for the usage or the version that it may be.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace common {
-
-// a to z become A to Z; every other byte, 80h to FFh included, stays.
-constexpr char UpperCaseAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Largest text the services hold.
-constexpr int32_t kMaxTextLength = 32767;
 
 // The command tail as typed: leading blanks skipped, trailing blanks kept,
 // letter case kept, since the file services find a name in the case typed
@@ -24,9 +15,6 @@ constexpr int32_t kMaxTextLength = 32767;
 std::string CommandTailAsTyped();
 std::string CommandTailAsTypedFrom(std::string_view rawTail);
 
-// a to z become A to Z.
-std::string UpperCased(std::string_view text);
-
 // What a user asks of a Unix program with --help, -h or --version as the
 // whole command line, blanks around it aside, or of a Windows one with /?
 // where the host takes that; any other tail is a file name (".\--help"
@@ -34,15 +22,5 @@ std::string UpperCased(std::string_view text);
 enum class InfoRequest { kNone, kUsage, kVersion };
 InfoRequest InfoRequestFrom(std::string_view rawTail, bool takesSlashHelp = false);
 InfoRequest AskedForInfo();  // from the command line
-
-// " 50" for 50, "-5" for -5.
-std::string NumberText(int32_t number);
-
-// Skips blanks, tabs and line feeds, takes one sign and the digits that
-// follow. False when there are no digits or the value leaves 32 bits.
-bool ReadNumber(std::string_view text, int32_t& number);
-
-// Removes trailing blanks (20h only).
-std::string TrimRight(std::string_view text);
 
 }  // namespace common

@@ -1,7 +1,7 @@
 // The process's streams on Windows: the command tail from the command line,
 // standard output and error as raw bytes (no text mode, so CR LF stays CR
 // LF), and text for a console too small to draw on as characters.
-#include "platform/process.h"
+#include "platform/native_process.h"
 
 #include <windows.h>
 
@@ -9,13 +9,13 @@
 #include <cerrno>
 
 #include "platform/code_page.h"
-#include "platform/host_process.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/windows/command_tail.h"
 #include "platform/windows/host_errors.h"
 #include "platform/windows/wide_text.h"
 
-namespace platform::host {
+namespace platform::native {
 namespace {
 
 constexpr size_t kMostPerWrite = size_t{1} << 30;
@@ -135,4 +135,4 @@ void WriteLastBytes(std::string_view lastBytes, bool redirected) {
   }
 }
 
-}  // namespace platform::host
+}  // namespace platform::native

@@ -9,7 +9,7 @@
 
 #include "platform/host_error.h"
 
-namespace platform::host {
+namespace platform::native {
 
 // Takes each of the standard streams the run was started without (0, 1
 // or 2 closed) with the null device, before anything else can open a file
@@ -43,4 +43,4 @@ void WriteError(std::string_view bytes);
 // with the terminal left as the host needs for them to stand below the run.
 void WriteLastBytes(std::string_view lastBytes, bool redirected);
 
-}  // namespace platform::host
+}  // namespace platform::native

@@ -2,7 +2,7 @@
 // the window's size and cursor asked of the console, and the draws written
 // as cells and attributes at their rows. What a draw writes is planned by
 // the pure PlanConsoleDraw (console_draw.h).
-#include "platform/mirror.h"
+#include "platform/host_terminal.h"
 
 #include <windows.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_terminal.h"
+#include "platform/mirror.h"
 #include "platform/screen_image.h"
 #include "platform/terminal.h"
 #include "platform/windows/console_draw.h"
