@@ -7,7 +7,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
-#include "tests/test_screen.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 

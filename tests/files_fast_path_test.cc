@@ -16,10 +16,10 @@
 #include "common/program_end.h"
 #include "platform/process.h"
 #include "platform/screen.h"
-#include "tests/run_program.h"
-#include "tests/test_exit.h"
-#include "tests/test_files.h"
-#include "tests/test_services.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_exit.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_services.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/faulty_host_files.h"
-#include "tests/run_program.h"
+#include "tests/support/faulty_host_files.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

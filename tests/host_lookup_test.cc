@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/testing.h"
-#include "tests/test_services.h"
+#include "tests/support/test_services.h"
 
 namespace {
 

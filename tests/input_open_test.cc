@@ -10,7 +10,7 @@
 
 #include "platform/testing.h"
 #include "splitter/segmit.h"
-#include "tests/test_services.h"
+#include "tests/support/test_services.h"
 
 namespace {
 

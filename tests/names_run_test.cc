@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/code_page.h"
-#include "tests/programs.h"
-#include "tests/run_program.h"
-#include "tests/test_files.h"
+#include "tests/support/programs.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

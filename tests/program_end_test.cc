@@ -10,9 +10,9 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
-#include "tests/run_program.h"
-#include "tests/test_exit.h"
-#include "tests/test_screen.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_exit.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 

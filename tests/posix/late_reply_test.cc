@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/posix/tmux_session.h"
-#include "tests/run_program.h"
+#include "tests/support/posix/tmux_session.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

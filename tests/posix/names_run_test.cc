@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/posix/tmux_session.h"
-#include "tests/programs.h"
-#include "tests/required_tool.h"
-#include "tests/run_program.h"
-#include "tests/test_files.h"
+#include "tests/support/posix/tmux_session.h"
+#include "tests/support/programs.h"
+#include "tests/support/required_tool.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "common/dos_errors.h"
 #include "common/file_mode.h"
 #include "platform/windows/host_errors.h"
-#include "tests/run_program.h"
-#include "tests/windows/run_windows.h"
+#include "tests/support/run_program.h"
+#include "tests/support/windows/run_windows.h"
 
 namespace {
 
