@@ -14,6 +14,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/program_end.h"
+#include "common/text.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "tests/support/run_program.h"
@@ -99,19 +100,20 @@ TEST_F(FilesFastPathTest, LinesAcrossTheReadAheadBoundaryMatchTheByteRules) {
 }
 
 TEST_F(FilesFastPathTest, TextLimitHoldsForLinesInsideTheBuffer) {
+  const size_t longest = static_cast<size_t>(common::kMaxTextLength);
   std::string line;
-  dir_.Write("in.txt", std::string(32767, 'y') + "\r\nz\r\n");
+  dir_.Write("in.txt", std::string(longest, 'y') + "\r\nz\r\n");
   common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
   common::ReadLine(1, line);
-  EXPECT_EQ(line.size(), 32767u);
+  EXPECT_EQ(line.size(), longest);
   common::CloseFiles({1});
 
-  dir_.Write("in.txt", std::string(32768, 'y') + "\r\nz\r\n");
+  dir_.Write("in.txt", std::string(longest + 1, 'y') + "\r\nz\r\n");
   common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
   out_.clear();
   try {
     common::ReadLine(1, line);
-    ADD_FAILURE() << "a line of 32768 bytes was read";
+    ADD_FAILURE() << "a line of " << longest + 1 << " bytes was read";
   } catch (const ProgramExited& exited) {
     EXPECT_EQ(exited.code, 255);
   }

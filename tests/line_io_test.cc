@@ -10,6 +10,7 @@
 
 #include "common/channels.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "platform/testing.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_services.h"
@@ -69,9 +70,9 @@ TEST_F(LineIoTest, SpecialBytesAtEveryOffsetOfAWord) {
 }
 
 TEST_F(LineIoTest, LineEndsAcrossTheReadAheadBoundary) {
-  // The byte at offset 65535 is the last of the first read-ahead.
+  // The tail starts two bytes before the end of the first read-ahead.
   struct Case {
-    std::string tail;  // starts at offset 65534
+    std::string tail;
     std::vector<std::string> lines;
   } cases[] = {
       {"a\r\nb", {"a", "b"}},      // CR | LF
@@ -79,7 +80,7 @@ TEST_F(LineIoTest, LineEndsAcrossTheReadAheadBoundary) {
       {"a\r\x1a\r\n", {"a"}},      // CR | 1Ah
       {"a\rb\r\n", {"a", "b"}},    // CR | other
   };
-  std::string padding = Padding(65534);
+  std::string padding = Padding(common::kReadAheadSize - 2);
   for (const auto& c : cases) {
     dir_.Write("in.txt", padding + c.tail);
     std::vector<std::string> lines = ReadAllLines("in.txt");
@@ -89,13 +90,15 @@ TEST_F(LineIoTest, LineEndsAcrossTheReadAheadBoundary) {
   }
 }
 
-TEST_F(LineIoTest, LinesUpTo32767Bytes) {
+TEST_F(LineIoTest, LinesUpToTheLongestText) {
   // The longest line spans the read-ahead boundary.
-  dir_.Write("in.txt", Padding(40000) + std::string(32767, 'y') + "\r\n");
+  const size_t longest = static_cast<size_t>(common::kMaxTextLength);
+  dir_.Write("in.txt",
+             Padding(common::kReadAheadSize - longest / 2) + std::string(longest, 'y') + "\r\n");
   std::vector<std::string> lines = ReadAllLines("in.txt");
-  EXPECT_EQ(lines.back(), std::string(32767, 'y'));
+  EXPECT_EQ(lines.back(), std::string(longest, 'y'));
 
-  dir_.Write("long.txt", std::string(32768, 'y'));
+  dir_.Write("long.txt", std::string(longest + 1, 'y'));
   std::string line;
   common::OpenFile("long.txt", 1, common::FileMode::kLineInput);
   EXPECT_EQ(FatalNumber([&] { common::ReadLine(1, line); }), 5);

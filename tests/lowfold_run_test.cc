@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "tests/support/run_program.h"
 
 #ifndef _WIN32
@@ -190,8 +191,10 @@ TEST(LowfoldRun, DotInADirectoryNameDoesNotCutTheOutputName) {
 
 TEST(LowfoldRun, OverlongLineEndsInTheFatalReportAndKeepsEarlierLines) {
   ScratchDir dir;
-  const std::string longest(32767, '\xCD');
-  const std::string in = "first\r\n" + longest + "\r\n" + std::string(32768, 'x') + "\r\nlast\r\n";
+  const size_t most = static_cast<size_t>(common::kMaxTextLength);
+  const std::string longest(most, '\xCD');
+  const std::string in =
+      "first\r\n" + longest + "\r\n" + std::string(most + 1, 'x') + "\r\nlast\r\n";
   dir.Write("big.doc", in);
   ProgramRun run = RunLowfoldIn(dir, {"big.doc"});
   EXPECT_EQ(run.exitCode, 255);
@@ -201,7 +204,7 @@ TEST(LowfoldRun, OverlongLineEndsInTheFatalReportAndKeepsEarlierLines) {
       << run.output;
   EXPECT_EQ(before, kWorking);
   ASSERT_TRUE(dir.Has("BIG.TXT"));
-  EXPECT_EQ(dir.Read("BIG.TXT"), "first\r\n" + std::string(32767, '=') + "\r\n");
+  EXPECT_EQ(dir.Read("BIG.TXT"), "first\r\n" + std::string(most, '=') + "\r\n");
   EXPECT_EQ(dir.Read("big.doc"), in);
 }
 

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "splitter/segmit.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_files.h"
 
 namespace {
+
+constexpr int kLimit = splitter::kViewerLineLimit;
 
 const char kCounting[] = "Counting lines in FILE.TXT - please stand by . . . ";
 
@@ -155,8 +158,8 @@ TEST_F(SegmitRunTest, PlansAutomaticallyForTheViewer) {
     int totalLines;
     std::vector<int> lines;
   } cases[] = {
-      {32767, {16383, 16384}},
-      {98297, {24574, 24574, 24574, 24575}},
+      {kLimit + 1, {kLimit / 2, kLimit / 2 + 1}},
+      {3 * kLimit - 1, {24574, 24574, 24574, 24575}},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -181,8 +184,8 @@ TEST_F(SegmitRunTest, AutomaticPlanCountsAnUnendedLastLine) {
     int endedLines;
     std::vector<int> lines;  // the last part's count includes the unended line
   } cases[] = {
-      {32766, {16383, 16384}},
-      {65532, {21844, 21844, 21845}},
+      {kLimit, {kLimit / 2, kLimit / 2 + 1}},
+      {2 * kLimit, {21844, 21844, 21845}},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -210,12 +213,12 @@ TEST_F(SegmitRunTest, StopsBeforeWritingAnything) {
     std::string output;
     int exitCode;  // nothing to do, or a refusal
   } cases[] = {
-      {"viewable", NumberedLines(32766), "1",
+      {"viewable", NumberedLines(kLimit), "1",
        std::string(kCounting) + "\r\nFILE.TXT is already viewable in Scrollix!\r\n\r\n", 0},
       {"LF only", "one\ntwo\n", "2", std::string(kCounting) + "FILE.TXT is empty!\r\n", 1},
       {"no bytes", "", "3", std::string(kCounting) + "FILE.TXT is empty!\r\n", 1},
       // 999 parts of 32,766 lines hold one line fewer.
-      {"too many parts", std::string(999 * 32766 + 1, '\r'), "1",
+      {"too many parts", std::string(splitter::kMostParts * kLimit + 1, '\r'), "1",
        std::string(kCounting) + "\r\nFILE.TXT needs more than 999 parts - process aborted.\r\n", 1},
   };
   for (const Case& c : cases) {
