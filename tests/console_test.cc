@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <thread>
+
+#include "platform/draw_pacing.h"
 #endif
 
 namespace {
@@ -215,8 +217,11 @@ TEST(PipedConsoleTest, TextGoesOutAtTheDeadlineAndWhenFlushed) {
     return got;
   };
   common::Print("a");
+  const int64_t printed = platform::SteadyMicroseconds();
   const std::string fresh = readPipe();
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // Until the text just printed is as old as the pacing lets any wait.
+  while (platform::SteadyMicroseconds() <= printed + platform::kDrawIntervalUs)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   common::Print("b");
   const std::string late = readPipe();
   common::Print("c");
@@ -228,7 +233,7 @@ TEST(PipedConsoleTest, TextGoesOutAtTheDeadlineAndWhenFlushed) {
   close(pipeEnds[1]);
   platform::UseTestConsole(true, true, nullptr);
   EXPECT_EQ(fresh, "") << "text just printed waits, no write per print";
-  EXPECT_EQ(late, "ab") << "once the oldest has waited 30 ms, all of it goes";
+  EXPECT_EQ(late, "ab") << "once the oldest has waited the interval, all of it goes";
   EXPECT_EQ(flushed, "c");
 }
 

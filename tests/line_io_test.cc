@@ -17,6 +17,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,7 +187,13 @@ TEST_F(LineIoTest, LinesFromAPipeArriveInPiecesAndEndWithoutError) {
   std::thread writer([&] {
     for (const std::string& piece : std::vector<std::string>{"ab", "c\r", "\nde\r\n", plain}) {
       EXPECT_EQ(write(out, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // The next piece goes once the reader has taken this one, so each
+      // arrives in a read of its own.
+      int unread = 0;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (ioctl(out, FIONREAD, &unread) == 0 && unread > 0 &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     close(out);
   });
