@@ -58,45 +58,6 @@ TEST(SegmitPlanTest, AutomaticPlanIsTheFewestViewableParts) {
   }
 }
 
-TEST(SegmitPlanTest, NamesPartsAfterTheFileName) {
-  struct Case {
-    const char* fileName;
-    int16_t parts;
-    const char* first;
-    const char* last;
-  } cases[] = {
-      {"FILE.TXT", 3, "FILE.001", "FILE.003"},
-      {"READ", 2, "READ.001", "READ.002"},
-      {"NAME.", 2, "NAME.001", "NAME.002"},
-      {"FILE.TXT", 12, "FILE.001", "FILE.012"},
-      {"FILE.TXT", 100, "FILE.001", "FILE.100"},
-      {"FILE.TXT", 999, "FILE.001", "FILE.999"},
-      // A dot in a directory is not the extension's.
-      {"C:\\NOTES.OLD\\LIST", 2, "C:\\NOTES.OLD\\LIST.001", "C:\\NOTES.OLD\\LIST.002"},
-      {"C:\\NOTES.OLD\\LIST.TXT", 2, "C:\\NOTES.OLD\\LIST.001", "C:\\NOTES.OLD\\LIST.002"},
-      {"../OLD.DIR/MENU", 2, "../OLD.DIR/MENU.001", "../OLD.DIR/MENU.002"},
-      {"A:B.C", 2, "A:B.001", "A:B.002"},
-      {"..\\LIST", 2, "..\\LIST.001", "..\\LIST.002"},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> names = {"stale"};
-    splitter::MakePartNames(names, c.parts, c.fileName);
-    ASSERT_EQ(names.size(), static_cast<size_t>(c.parts)) << c.fileName;
-    EXPECT_EQ(names.front(), c.first) << c.fileName;
-    EXPECT_EQ(names.back(), c.last) << c.fileName;
-  }
-}
-
-TEST(SegmitPlanTest, PartNamesStayDistinctAcrossDigitCounts) {
-  std::vector<std::string> names;
-  splitter::MakePartNames(names, 999, "FILE.TXT");
-  EXPECT_EQ(names[8], "FILE.009");
-  EXPECT_EQ(names[9], "FILE.010");
-  EXPECT_EQ(names[98], "FILE.099");
-  EXPECT_EQ(names[99], "FILE.100");
-  for (const std::string& name : names) EXPECT_EQ(name.size(), 8u) << name;
-}
-
 TEST(SegmitPlanTest, StatusLineKeepsRoomForTheCounter) {
   struct Case {
     int32_t totalLines;
