@@ -53,8 +53,9 @@ TEST(SegmitPlanTest, AutomaticPlanIsTheFewestViewableParts) {
     ASSERT_LE(plan.parts, splitter::kMostParts);
     EXPECT_LE(plan.lastPart, kLimit) << total;
     EXPECT_EQ(plan.perPart * (plan.parts - 1) + plan.lastPart, total);
-    int32_t fewer = plan.parts - 1;
-    EXPECT_GT(total - (fewer - 1) * (total / fewer), kLimit) << total;
+    // One part fewer, asked for, leaves too many lines in the last.
+    const int32_t fewer = plan.parts - 1;
+    EXPECT_GT(fewer == 1 ? total : splitter::PlanParts(total, fewer).lastPart, kLimit) << total;
   }
 }
 
