@@ -219,19 +219,25 @@ TEST_F(HostLookupTest, ExistsRefusesBadNames) {
 }
 
 // Any directory entry takes a name for a new file; only ordinary files
-// exist for reading.
+// exist for reading. A link takes a name too, dangling or not; one to an
+// ordinary file also exists for reading.
 TEST_F(HostLookupTest, NameTakenByAnyEntry) {
   dir_.Write("notes.txt", "n");
   dir_.MakeFolders("NOTES.001");
+#ifndef _WIN32
+  ASSERT_EQ(symlink("nowhere", dir_.Join("notes.002").c_str()), 0);
+  ASSERT_EQ(symlink("notes.txt", dir_.Join("NOTES.003").c_str()), 0);
+#endif
   struct Case {
     const char* name;
     bool exists;
     bool taken;
   } cases[] = {
-      {"NOTES.TXT", true, true},
-      {"NOTES.001", false, true},
-      {"NOTES.004", false, false},
+      {"NOTES.TXT", true, true},   {"NOTES.001", false, true}, {"NOTES.004", false, false},
       {"NOSUCH\\X", false, false},
+#ifndef _WIN32
+      {"NOTES.002", false, true},  {"NOTES.003", true, true},  {"*.00?", true, true},
+#endif
   };
   for (const auto& c : cases) {
     EXPECT_EQ(common::FileExists(c.name), c.exists) << c.name;
@@ -328,28 +334,6 @@ TEST_F(LinkLookupTest, ExistsFollowsLinksToOrdinaryFilesOnly) {
       {"DANGLING", false},
   };
   for (const auto& c : cases) EXPECT_EQ(common::FileExists(c.name), c.exists) << c.name;
-}
-
-// A link takes a name for a new file, dangling or not; one to an ordinary
-// file also exists for reading.
-TEST_F(LinkLookupTest, NameTakenByALink) {
-  dir_.Write("notes.txt", "n");
-  dir_.MakeFolders("NOTES.001");
-  ASSERT_EQ(symlink("nowhere", dir_.Join("notes.002").c_str()), 0);
-  ASSERT_EQ(symlink("notes.txt", dir_.Join("NOTES.003").c_str()), 0);
-  struct Case {
-    const char* name;
-    bool exists;
-    bool taken;
-  } cases[] = {
-      {"NOTES.002", false, true},
-      {"NOTES.003", true, true},
-      {"*.00?", true, true},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(common::FileExists(c.name), c.exists) << c.name;
-    EXPECT_EQ(common::FileNameTaken(c.name), c.taken) << c.name;
-  }
 }
 
 // A new output never writes through a link at its name; nothing comes into
