@@ -19,9 +19,7 @@
 #include <windows.h>
 
 #include <filesystem>
-#endif
-
-#ifndef _WIN32
+#else
 #include "tests/support/posix/tmux_session.h"
 #include "tests/support/required_tool.h"
 #endif
