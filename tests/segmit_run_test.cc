@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/channels.h"
 #include "splitter/segmit.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_files.h"
@@ -135,9 +136,10 @@ TEST_F(SegmitRunTest, SplitsIntoEqualPartsAndGivesTheRestToTheLast) {
 }
 
 TEST_F(SegmitRunTest, CountsEveryCarriageReturnAcrossBlocks) {
-  // Lengths around the 8192-byte block; a CR ends each file, a 1Ah sits
-  // inside, and lone LFs count for nothing.
-  for (size_t length : {1u, 8191u, 8192u, 8193u, 10000u, 16385u}) {
+  // Lengths around the count's read-ahead block; a CR ends each file, a 1Ah
+  // sits inside, and lone LFs count for nothing.
+  constexpr size_t kBlock = common::kReadAheadSize;
+  for (size_t length : {size_t{1}, size_t{10000}, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 1}) {
     std::string bytes(length, 'x');
     int crs = 0;
     for (size_t i = 0; i < length; i += 97) bytes[i] = '\n';
