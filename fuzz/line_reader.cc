@@ -23,7 +23,7 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
-#include "tests/test_exit.h"
+#include "tests/support/test_exit.h"
 
 namespace {
 

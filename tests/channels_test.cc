@@ -12,7 +12,7 @@
 #include "common/failure.h"
 #include "common/files.h"
 #include "platform/testing.h"
-#include "tests/test_services.h"
+#include "tests/support/test_services.h"
 
 namespace {
 

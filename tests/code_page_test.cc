@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "converter/fold.h"
-#include "tests/test_utf8.h"
+#include "tests/support/test_utf8.h"
 
 namespace {
 

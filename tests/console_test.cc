@@ -7,7 +7,17 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
-#include "tests/test_screen.h"
+#include "tests/support/test_screen.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/draw_pacing.h"
+#endif
 
 namespace {
 
@@ -183,3 +193,50 @@ TEST_F(RedirectedConsoleTest, StreamColumnDecidesFreshLines) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+
+// The console's text on a real pipe as standard output.
+namespace {
+
+// Standard output is a real pipe here, read as a pipe reader would while
+// the run goes on. Failures are checked once it is standard output again.
+TEST(PipedConsoleTest, TextGoesOutAtTheDeadlineAndWhenFlushed) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_NONBLOCK), 0);
+  const int savedStdout = dup(1);
+  dup2(pipeEnds[1], 1);
+  platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
+  platform::UseTestConsole(true, true, nullptr);
+  common::StartConsole();
+  auto readPipe = [&] {
+    std::string got;
+    char bytes[256];
+    for (ssize_t n; (n = read(pipeEnds[0], bytes, sizeof bytes)) > 0;)
+      got.append(bytes, static_cast<size_t>(n));
+    return got;
+  };
+  common::Print("a");
+  const int64_t printed = platform::SteadyMicroseconds();
+  const std::string fresh = readPipe();
+  // Until the text just printed is as old as the pacing lets any wait.
+  while (platform::SteadyMicroseconds() <= printed + platform::kDrawIntervalUs)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  common::Print("b");
+  const std::string late = readPipe();
+  common::Print("c");
+  common::FlushConsole();
+  const std::string flushed = readPipe();
+  dup2(savedStdout, 1);
+  close(savedStdout);
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+  platform::UseTestConsole(true, true, nullptr);
+  EXPECT_EQ(fresh, "") << "text just printed waits, no write per print";
+  EXPECT_EQ(late, "ab") << "once the oldest has waited the interval, all of it goes";
+  EXPECT_EQ(flushed, "c");
+}
+
+}  // namespace
+
+#endif  // _WIN32

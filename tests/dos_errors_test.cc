@@ -10,7 +10,7 @@
 
 #include "common/files.h"
 #include "platform/testing.h"
-#include "tests/test_services.h"
+#include "tests/support/test_services.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/testing.h"
-#include "tests/test_services.h"
+#include "tests/support/test_services.h"
 
 namespace {
 

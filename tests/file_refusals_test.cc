@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/files.h"
-#include "tests/test_services.h"
+#include "tests/support/test_services.h"
 
 namespace {
 

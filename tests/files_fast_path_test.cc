@@ -13,13 +13,14 @@
 #include "common/channels.h"
 #include "common/console.h"
 #include "common/files.h"
+#include "common/line_io.h"
 #include "common/program_end.h"
 #include "platform/process.h"
 #include "platform/screen.h"
-#include "tests/run_program.h"
-#include "tests/test_exit.h"
-#include "tests/test_files.h"
-#include "tests/test_services.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_exit.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_services.h"
 
 namespace {
 
@@ -99,19 +100,20 @@ TEST_F(FilesFastPathTest, LinesAcrossTheReadAheadBoundaryMatchTheByteRules) {
 }
 
 TEST_F(FilesFastPathTest, TextLimitHoldsForLinesInsideTheBuffer) {
+  const size_t longest = static_cast<size_t>(common::kMaxTextLength);
   std::string line;
-  dir_.Write("in.txt", std::string(32767, 'y') + "\r\nz\r\n");
+  dir_.Write("in.txt", std::string(longest, 'y') + "\r\nz\r\n");
   common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
   common::ReadLine(1, line);
-  EXPECT_EQ(line.size(), 32767u);
+  EXPECT_EQ(line.size(), longest);
   common::CloseFiles({1});
 
-  dir_.Write("in.txt", std::string(32768, 'y') + "\r\nz\r\n");
+  dir_.Write("in.txt", std::string(longest + 1, 'y') + "\r\nz\r\n");
   common::OpenFile("in.txt", 1, common::FileMode::kLineInput);
   out_.clear();
   try {
     common::ReadLine(1, line);
-    ADD_FAILURE() << "a line of 32768 bytes was read";
+    ADD_FAILURE() << "a line of " << longest + 1 << " bytes was read";
   } catch (const ProgramExited& exited) {
     EXPECT_EQ(exited.code, 255);
   }

@@ -4,11 +4,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "tests/faulty_host_files.h"
-#include "tests/run_program.h"
+#include "tests/support/faulty_host_files.h"
+#include "tests/support/run_program.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <functional>
+
+#include "common/dos_errors.h"
+#include "common/file_mode.h"
+#include "platform/windows/host_errors.h"
+#include "tests/support/windows/run_windows.h"
+#endif
 
 namespace {
 
@@ -99,3 +111,198 @@ TEST(FaultyHostFilesTest, StrikesTheChosenCallOnceAndLogsEveryCall) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+
+// The Windows host of the file services: its failures, as the DOS error
+// numbers a Linux run reports, its device names, and files past 2 GiB.
+namespace {
+
+using common::FileMode;
+using platform::HostAccess;
+using platform::HostStatus;
+using platform::RealHostFiles;
+
+enum class Op { kOpenInput, kOpenOutput, kCreate, kRead, kWrite, kDrive };
+
+// The DOS number the file services give a host failure in that operation.
+int NumberFor(Op op, int error) {
+  switch (op) {
+    case Op::kOpenInput:
+      return common::OpenErrorNumber(error, FileMode::kLineInput);
+    case Op::kOpenOutput:
+      return common::OpenErrorNumber(error, FileMode::kOutput);
+    case Op::kCreate:
+      return common::CreateErrorNumber(error, FileMode::kNewOutput);
+    case Op::kRead:
+      return common::ReadErrorNumber(error);
+    case Op::kWrite:
+      return common::WriteErrorNumber(error);
+    case Op::kDrive:
+      return error == ENODEV ? 68 : -1;  // what CheckHostName makes of it
+  }
+  return -1;
+}
+
+// Each failure a Windows run can meet, made for real where Wine can make
+// it, else by its Windows code, and the number it ends in: the number a
+// Linux run reports for the same failure.
+TEST(WindowsHostFilesTest, FailuresEndInTheNumbersOfALinuxRun) {
+  ScratchDir dir;
+  dir.Write("there.txt", "x");
+  dir.Write("held.txt", "held");
+  dir.MakeFolders("sub");
+  RealHostFiles host;
+  HeldFile held(dir.Join("held.txt"));
+  int handle = -1;
+  char byte = 0;
+  size_t count = 0;
+  std::string root, current;
+  struct Case {
+    const char* what;
+    Op op;
+    std::function<platform::HostError()> fail;
+    int number;
+  } cases[] = {
+      {"missing file", Op::kOpenInput,
+       [&] { return host.Open(dir.Join("missing.txt"), HostAccess::kRead, handle); }, 53},
+      {"missing folder", Op::kOpenInput,
+       [&] { return host.Open(dir.Join("nodir/x.txt"), HostAccess::kRead, handle); }, 76},
+      {"folder opened to write", Op::kOpenOutput,
+       [&] { return host.Open(dir.Join("sub"), HostAccess::kWrite, handle); }, 75},
+      {"held without sharing", Op::kOpenInput,
+       [&] { return host.Open(dir.Join("held.txt"), HostAccess::kRead, handle); }, 70},
+      {"name taken", Op::kCreate, [&] { return host.Create(dir.Join("there.txt"), handle); }, 58},
+      {"created in a missing folder", Op::kCreate,
+       [&] { return host.Create(dir.Join("nodir/x.txt"), handle); }, 53},
+      {"no such drive", Op::kDrive, [&] { return host.DriveFolders('1', root, current); }, 68},
+      {"closed handle", Op::kRead, [&] { return host.Read(-1, &byte, 1, count); }, 57},
+      {"disk full", Op::kWrite, [] { return platform::HostErrorFromWindows(ERROR_DISK_FULL); }, 61},
+      {"write-protected", Op::kCreate,
+       [] { return platform::HostErrorFromWindows(ERROR_WRITE_PROTECT); }, 70},
+      {"drive not ready", Op::kOpenInput,
+       [] { return platform::HostErrorFromWindows(ERROR_NOT_READY); }, 71},
+      {"lock violation", Op::kWrite,
+       [] { return platform::HostErrorFromWindows(ERROR_LOCK_VIOLATION); }, 70},
+      {"no directory entry left", Op::kCreate,
+       [] { return platform::HostErrorFromWindows(ERROR_CANNOT_MAKE); }, 67},
+      {"device fault", Op::kRead, [] { return platform::HostErrorFromWindows(ERROR_CRC); }, 57},
+  };
+  for (const Case& c : cases) {
+    const platform::HostError error = c.fail();
+    EXPECT_NE(error.error, 0) << c.what;
+    EXPECT_EQ(NumberFor(c.op, error.error), c.number) << c.what << ": errno " << error.error;
+  }
+  // A file held without sharing can still be looked at, so it is found.
+  HostStatus status;
+  EXPECT_EQ(host.Status(dir.Join("held.txt"), status).error, 0);
+  EXPECT_TRUE(status.isRegular);
+  EXPECT_EQ(status.size, 4);
+}
+
+// The Windows code travels with its errno: two failures of one errno each
+// tell their own words, however many others were turned since; without a
+// code the words are the C library's.
+TEST(WindowsHostFilesTest, EachFailureTellsTheWordsOfItsOwnCode) {
+  const platform::HostError noEntry = platform::HostErrorFromWindows(ERROR_CANNOT_MAKE);
+  const platform::HostError full = platform::HostErrorFromWindows(ERROR_DISK_FULL);
+  ASSERT_EQ(noEntry.error, ENOSPC);
+  ASSERT_EQ(full.error, ENOSPC);
+  const std::string noEntryWords = platform::HostErrorWords(noEntry);
+  const std::string fullWords = platform::HostErrorWords(full);
+  EXPECT_NE(noEntryWords, fullWords);
+  EXPECT_EQ(platform::HostErrorWords(noEntry), noEntryWords);
+  EXPECT_EQ(std::string(platform::HostErrorWords(ENOSPC)), std::strerror(ENOSPC));
+}
+
+TEST(WindowsHostFilesTest, TruncateKeepsTheFilePointerAsFtruncateDoes) {
+  ScratchDir dir;
+  dir.Write("old.txt", "old contents");
+  RealHostFiles host;
+  int handle = -1;
+  ASSERT_EQ(host.Open(dir.Join("old.txt"), HostAccess::kWrite, handle).error, 0);
+  ASSERT_EQ(host.Seek(handle, 4).error, 0);
+  ASSERT_EQ(host.Truncate(handle).error, 0);
+  size_t stored = 0;
+  ASSERT_EQ(host.Write(handle, "new", 3, stored).error, 0);
+  ASSERT_EQ(host.Close(handle).error, 0);
+  EXPECT_EQ(dir.Read("old.txt"), std::string(4, '\0') + "new");
+}
+
+// A held folder cannot be renamed, so its path leads to it while files are
+// made in it by that path; once let go, it can.
+TEST(WindowsHostFilesTest, AHeldFolderKeepsItsPath) {
+  ScratchDir dir;
+  dir.MakeFolders("sub");
+  RealHostFiles host;
+  platform::HostFolder folder;
+  ASSERT_EQ(host.OpenFolder(dir.Join("sub"), folder).error, 0);
+  EXPECT_FALSE(MoveFileW(HostPath(dir.Join("sub")).c_str(), HostPath(dir.Join("moved")).c_str()));
+  int handle = -1;
+  ASSERT_EQ(host.CreateIn(folder, "NOTES.001", handle).error, 0);
+  ASSERT_EQ(host.Close(handle).error, 0);
+  HostStatus status;
+  EXPECT_EQ(host.StatusIn(folder, "notes.001", status).error, 0);  // in any case
+  ASSERT_EQ(host.Close(folder.handle).error, 0);
+  EXPECT_TRUE(MoveFileW(HostPath(dir.Join("sub")).c_str(), HostPath(dir.Join("moved")).c_str()));
+  EXPECT_TRUE(dir.Has("moved/NOTES.001"));
+}
+
+TEST(WindowsHostFilesTest, ListsNamesAsCodePage437AndLeavesOutOthers) {
+  ScratchDir dir;
+  dir.Write("plain.txt", "");
+  dir.Write("\x8E\x81.txt", "");  // Ä and ü, which the code page has
+  // Zhe, which it has not.
+  CloseHandle(CreateFileW((HostPath(dir.path()).wstring() + L"\\\x0416.txt").c_str(), GENERIC_WRITE,
+                          0, nullptr, CREATE_NEW, 0, nullptr));
+  RealHostFiles host;
+  std::vector<std::string> names;
+  ASSERT_EQ(host.List(dir.path(), names).error, 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"plain.txt", "\x8E\x81.txt"}));
+}
+
+TEST(WindowsHostFilesTest, DrivesAnswerWithRootAndCurrentDirectory) {
+  RealHostFiles host;
+  std::string working, root, current;
+  ASSERT_EQ(host.WorkingDirectory(working).error, 0);
+  ASSERT_EQ(host.DriveFolders(0, root, current).error, 0);
+  EXPECT_EQ(current, ".");
+  EXPECT_EQ(working.rfind(root, 0), 0u) << working << " is not on " << root;
+  ASSERT_EQ(host.DriveFolders(working[0] & ~0x20, root, current).error, 0);
+  EXPECT_EQ(current, ".");
+  EXPECT_EQ(host.DriveFolders(':', root, current).error, ENODEV);
+}
+
+// Reserved in any case and with any extension; the names beside them
+// are files like any other.
+TEST(WindowsHostFilesTest, DeviceNamesAreReserved) {
+  RealHostFiles host;
+  for (const char* name : {"CON", "PRN", "AUX", "NUL", "NUL.TXT", "CON.001", "COM1", "COM9.DOC",
+                           "LPT1", "LPT9", "COM\xFD", "CONIN$", "CONOUT$"})
+    EXPECT_TRUE(host.ReservedName(name)) << name;
+  for (const char* name : {"COM0", "LPT0", "COM10", "CONS", "NULL.TXT", "XNUL", "COM", "PRN2"})
+    EXPECT_FALSE(host.ReservedName(name)) << name;
+}
+
+TEST(WindowsHostFilesTest, SizesAndPositionsPast2GiB) {
+  ScratchDir dir;
+  const int64_t twoGiB = int64_t{1} << 31;
+  dir.WriteAt("big.dat", twoGiB, "ab\r\n");
+  RealHostFiles host;
+  int handle = -1;
+  ASSERT_EQ(host.Open(dir.Join("big.dat"), HostAccess::kRead, handle).error, 0);
+  HostStatus status;
+  ASSERT_EQ(host.HandleStatus(handle, status).error, 0);
+  EXPECT_EQ(status.size, twoGiB + 4);
+  ASSERT_EQ(host.Seek(handle, twoGiB).error, 0);
+  char bytes[8] = {};
+  size_t got = 0;
+  ASSERT_EQ(host.Read(handle, bytes, sizeof bytes, got).error, 0);
+  EXPECT_EQ(std::string(bytes, got), "ab\r\n");
+  EXPECT_EQ(host.Close(handle).error, 0);
+}
+
+}  // namespace
+
+#endif  // _WIN32

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/typed_tail.h"
-#include "tests/programs.h"
-#include "tests/run_program.h"
+#include "tests/support/programs.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

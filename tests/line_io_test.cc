@@ -11,8 +11,18 @@
 #include "common/channels.h"
 #include "common/files.h"
 #include "platform/testing.h"
-#include "tests/test_files.h"
-#include "tests/test_services.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_services.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#endif
 
 namespace {
 
@@ -60,9 +70,9 @@ TEST_F(LineIoTest, SpecialBytesAtEveryOffsetOfAWord) {
 }
 
 TEST_F(LineIoTest, LineEndsAcrossTheReadAheadBoundary) {
-  // The byte at offset 65535 is the last of the first read-ahead.
+  // The tail starts two bytes before the end of the first read-ahead.
   struct Case {
-    std::string tail;  // starts at offset 65534
+    std::string tail;
     std::vector<std::string> lines;
   } cases[] = {
       {"a\r\nb", {"a", "b"}},      // CR | LF
@@ -70,7 +80,7 @@ TEST_F(LineIoTest, LineEndsAcrossTheReadAheadBoundary) {
       {"a\r\x1a\r\n", {"a"}},      // CR | 1Ah
       {"a\rb\r\n", {"a", "b"}},    // CR | other
   };
-  std::string padding = Padding(65534);
+  std::string padding = Padding(common::kReadAheadSize - 2);
   for (const auto& c : cases) {
     dir_.Write("in.txt", padding + c.tail);
     std::vector<std::string> lines = ReadAllLines("in.txt");
@@ -80,13 +90,15 @@ TEST_F(LineIoTest, LineEndsAcrossTheReadAheadBoundary) {
   }
 }
 
-TEST_F(LineIoTest, LinesUpTo32767Bytes) {
+TEST_F(LineIoTest, LinesUpToTheLongestText) {
   // The longest line spans the read-ahead boundary.
-  dir_.Write("in.txt", Padding(40000) + std::string(32767, 'y') + "\r\n");
+  const size_t longest = static_cast<size_t>(common::kMaxTextLength);
+  dir_.Write("in.txt",
+             Padding(common::kReadAheadSize - longest / 2) + std::string(longest, 'y') + "\r\n");
   std::vector<std::string> lines = ReadAllLines("in.txt");
-  EXPECT_EQ(lines.back(), std::string(32767, 'y'));
+  EXPECT_EQ(lines.back(), std::string(longest, 'y'));
 
-  dir_.Write("long.txt", std::string(32768, 'y'));
+  dir_.Write("long.txt", std::string(longest + 1, 'y'));
   std::string line;
   common::OpenFile("long.txt", 1, common::FileMode::kLineInput);
   EXPECT_EQ(FatalNumber([&] { common::ReadLine(1, line); }), 5);
@@ -154,3 +166,52 @@ TEST_F(LineIoTest, LongTextsAreWrittenStraightFromTheText) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+
+// Lines from a FIFO, which delivers its bytes in pieces.
+namespace {
+
+using LineIoTest = ServicesTest;
+
+// A pipe delivers its bytes in pieces and has no length to promise: lines
+// come whole across the pieces, and its end is no cut.
+TEST_F(LineIoTest, LinesFromAPipeArriveInPiecesAndEndWithoutError) {
+  ASSERT_EQ(mkfifo(dir_.Join("PIPE.TXT").c_str(), 0600), 0);
+  std::string plain;
+  for (int i = 0; i < 200; ++i) plain += "plain line " + std::to_string(i) + "\r\n";
+  // The writer is there before the open, which does not wait for one.
+  const int out = open(dir_.Join("PIPE.TXT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(out, 0);
+  std::thread writer([&] {
+    for (const std::string& piece : std::vector<std::string>{"ab", "c\r", "\nde\r\n", plain}) {
+      EXPECT_EQ(write(out, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+      // The next piece goes once the reader has taken this one, so each
+      // arrives in a read of its own.
+      int unread = 0;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (ioctl(out, FIONREAD, &unread) == 0 && unread > 0 &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    close(out);
+  });
+  common::OpenFile("pipe.txt", 1, common::FileMode::kLineInput);
+  common::OpenFile("out.txt", 2, common::FileMode::kNewOutput);
+  std::string line;
+  common::ReadLine(1, line);
+  EXPECT_EQ(line, "abc");
+  while (!common::AtEnd(1)) {
+    if (common::CopyPlainLines(1, 2, common::kAllLines) == 0) {
+      common::ReadLine(1, line);
+      common::WriteLine(2, line);
+    }
+  }
+  common::CloseFiles({});
+  writer.join();
+  EXPECT_EQ(dir_.Read("OUT.TXT"), "de\r\n" + plain);
+}
+
+}  // namespace
+
+#endif  // _WIN32

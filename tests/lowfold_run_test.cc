@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/run_program.h"
+#include "common/line_io.h"
+#include "tests/support/run_program.h"
+
+#ifndef _WIN32
+#include "tests/support/test_files.h"
+#endif
 
 namespace {
 
@@ -186,8 +191,10 @@ TEST(LowfoldRun, DotInADirectoryNameDoesNotCutTheOutputName) {
 
 TEST(LowfoldRun, OverlongLineEndsInTheFatalReportAndKeepsEarlierLines) {
   ScratchDir dir;
-  const std::string longest(32767, '\xCD');
-  const std::string in = "first\r\n" + longest + "\r\n" + std::string(32768, 'x') + "\r\nlast\r\n";
+  const size_t most = static_cast<size_t>(common::kMaxTextLength);
+  const std::string longest(most, '\xCD');
+  const std::string in =
+      "first\r\n" + longest + "\r\n" + std::string(most + 1, 'x') + "\r\nlast\r\n";
   dir.Write("big.doc", in);
   ProgramRun run = RunLowfoldIn(dir, {"big.doc"});
   EXPECT_EQ(run.exitCode, 255);
@@ -197,8 +204,44 @@ TEST(LowfoldRun, OverlongLineEndsInTheFatalReportAndKeepsEarlierLines) {
       << run.output;
   EXPECT_EQ(before, kWorking);
   ASSERT_TRUE(dir.Has("BIG.TXT"));
-  EXPECT_EQ(dir.Read("BIG.TXT"), "first\r\n" + std::string(32767, '=') + "\r\n");
+  EXPECT_EQ(dir.Read("BIG.TXT"), "first\r\n" + std::string(most, '=') + "\r\n");
   EXPECT_EQ(dir.Read("big.doc"), in);
 }
 
 }  // namespace
+
+#ifndef _WIN32
+
+// A full disk under lowfold, made by /bin/sh's file size limit.
+namespace {
+
+// A file-size limit stands in for a full disk: writes past it store nothing
+// (EFBIG: the program ignores SIGXFSZ, so it is not killed).
+TEST(LowfoldRun, FullDiskEndsInTheFatalReportAndKeepsWhatWasWritten) {
+  ScratchDir dir;
+  // Lines with a box-drawing byte, and their folded form.
+  const std::string in = NumberedLines(400, 1, " \xB3");
+  const std::string out = NumberedLines(400, 1, " |");
+  dir.Write("big.doc", in);
+  ProgramRun run =
+      RunProgram("/bin/sh", {"-c", "ulimit -f 4 && exec \"$0\" big.doc", LOWFOLD_PATH}, dir.path());
+  EXPECT_EQ(run.exitCode, 255);
+  std::string before;
+  EXPECT_TRUE(
+      EndsWithReport(run.output, "\r\nError 61 occurred in module LOWFOLD  at address ", &before))
+      << run.output;
+  ASSERT_GE(before.size(), kWorking.size());
+  EXPECT_EQ(before.substr(0, kWorking.size()), kWorking);
+  EXPECT_EQ(before.find_first_not_of('\xFE', kWorking.size()), std::string::npos)
+      << "only progress marks between the working line and the report";
+  ASSERT_TRUE(dir.Has("BIG.TXT"));
+  const std::string kept = dir.Read("BIG.TXT");
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_LT(kept.size(), out.size());
+  EXPECT_EQ(kept, out.substr(0, kept.size()));
+  EXPECT_EQ(dir.Read("big.doc"), in);
+}
+
+}  // namespace
+
+#endif  // _WIN32

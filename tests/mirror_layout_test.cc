@@ -11,7 +11,7 @@
 
 #include "platform/mirror.h"
 #include "platform/screen.h"
-#include "tests/fake_terminal.h"
+#include "tests/support/fake_terminal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_image.h"
+#include "tests/support/test_image.h"
 
 namespace {
 

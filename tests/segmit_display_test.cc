@@ -17,9 +17,9 @@
 #include "splitter/part_plan.h"
 #include "splitter/screen_writer.h"
 #include "splitter/status_counter.h"
-#include "tests/run_program.h"
-#include "tests/test_files.h"
-#include "tests/test_screen.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_screen.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "platform/screen.h"
 #include "platform/testing.h"
 #include "splitter/line_counter.h"
-#include "tests/faulty_host_files.h"
-#include "tests/run_program.h"
-#include "tests/test_exit.h"
-#include "tests/test_services.h"
+#include "tests/support/faulty_host_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_exit.h"
+#include "tests/support/test_services.h"
 
 namespace {
 
@@ -32,8 +32,13 @@ TEST_F(LineCounterTest, ReadsEveryByteOnceInLargeBlocks) {
   // The count reads the file in read-ahead blocks, each byte once, never
   // past its length.
   constexpr size_t kBlock = common::kReadAheadSize;
-  for (size_t length :
-       {size_t{0}, size_t{100}, size_t{8193}, kBlock, kBlock + 1, 2 * kBlock + 10000}) {
+  struct Case {
+    size_t length;
+    int reads;
+  } cases[] = {
+      {0, 0}, {100, 1}, {8193, 1}, {kBlock, 1}, {kBlock + 1, 2}, {2 * kBlock + 10000, 3},
+  };
+  for (const auto& [length, reads] : cases) {
     SCOPED_TRACE(length);
     // A CR as the very last byte counts, whatever the length.
     std::string bytes(length, 'x');
@@ -41,7 +46,7 @@ TEST_F(LineCounterTest, ReadsEveryByteOnceInLargeBlocks) {
     dir_.Write("F.TXT", bytes);
     host_ = FaultyHostFiles();
     EXPECT_EQ(splitter::CountLines("F.TXT"), length > 0 ? 1 : 0);
-    EXPECT_EQ(host_.CountOf(HostCall::kRead), static_cast<int>((length + kBlock - 1) / kBlock));
+    EXPECT_EQ(host_.CountOf(HostCall::kRead), reads);
     // Channel 1 is free again for the copy.
     common::OpenFile("F.TXT", 1, common::FileMode::kLineInput);
     common::CloseFiles({1});

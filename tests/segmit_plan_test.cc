@@ -8,105 +8,56 @@
 
 namespace {
 
+constexpr int32_t kLimit = splitter::kViewerLineLimit;
+
+// The viewer counts an unended last line, which the copy puts in the last
+// part on top of its share; an asked-for count shares out as before.
 TEST(SegmitPlanTest, SharesLinesOut) {
   struct Case {
     int32_t totalLines;
     int32_t askedParts;
+    bool unendedLast;
     int32_t parts, perPart, lastPart;
   } cases[] = {
-      {100, 2, 2, 50, 50},
-      {100, 3, 3, 33, 34},
-      {3, 5, 5, 0, 3},  // every part but the last stays empty
-      {32767, 1, 2, 16383, 16384},
-      {65532, 1, 2, 32766, 32766},
-      {65533, 1, 3, 21844, 21845},
-      // The plain quotient gives 3 parts, the last of 32,767 lines: one too
-      // many for the viewer.
-      {98297, 1, 4, 24574, 24575},
-      {999 * 32766, 1, 999, 32766, 32766},
-      {999 * 32766 + 1, 1, splitter::kMostParts + 1, 0, 0},
-      {2147483647, 1, splitter::kMostParts + 1, 0, 0},
+      {100, 2, false, 2, 50, 50},
+      {100, 3, false, 3, 33, 34},
+      {3, 5, false, 5, 0, 3},  // every part but the last stays empty
+      {kLimit + 1, 1, false, 2, kLimit / 2, kLimit / 2 + 1},
+      {2 * kLimit, 1, false, 2, kLimit, kLimit},
+      {2 * kLimit + 1, 1, false, 3, 21844, 21845},
+      // The plain quotient gives 3 parts, the last one line over the
+      // viewer's limit.
+      {3 * kLimit - 1, 1, false, 4, 24574, 24575},
+      {splitter::kMostParts * kLimit, 1, false, splitter::kMostParts, kLimit, kLimit},
+      {splitter::kMostParts * kLimit + 1, 1, false, splitter::kMostParts + 1, 0, 0},
+      {2147483647, 1, false, splitter::kMostParts + 1, 0, 0},
+      {kLimit, 1, true, 2, kLimit / 2, kLimit / 2 + 1},
+      {2 * kLimit, 1, true, 3, 21844, 21845},
+      // Two parts would leave one line over the limit in the last.
+      {2 * kLimit - 1, 1, true, 3, 21843, 21846},
+      {100, 2, true, 2, 50, 51},
   };
   for (const Case& c : cases) {
-    splitter::PartPlan plan = splitter::PlanParts(c.totalLines, c.askedParts);
-    EXPECT_EQ(plan.parts, c.parts) << c.totalLines << " lines";
-    EXPECT_EQ(plan.perPart, c.perPart) << c.totalLines << " lines";
-    EXPECT_EQ(plan.lastPart, c.lastPart) << c.totalLines << " lines";
-  }
-}
-
-// The viewer counts an unended last line, which the copy puts in the last
-// part on top of its share; an asked-for count shares out as before.
-TEST(SegmitPlanTest, UnendedLastLineCountsForTheViewer) {
-  struct Case {
-    int32_t totalLines;
-    int32_t askedParts;
-    int32_t parts, perPart, lastPart;
-  } cases[] = {
-      {32766, 1, 2, 16383, 16384},
-      {65532, 1, 3, 21844, 21845},
-      // 65,532 lines in two parts would leave 32,767 in the last.
-      {65531, 1, 3, 21843, 21846},
-      {100, 2, 2, 50, 51},
-  };
-  for (const Case& c : cases) {
-    splitter::PartPlan plan = splitter::PlanParts(c.totalLines, c.askedParts, true);
-    EXPECT_EQ(plan.parts, c.parts) << c.totalLines << " lines";
-    EXPECT_EQ(plan.perPart, c.perPart) << c.totalLines << " lines";
-    EXPECT_EQ(plan.lastPart, c.lastPart) << c.totalLines << " lines";
+    splitter::PartPlan plan = splitter::PlanParts(c.totalLines, c.askedParts, c.unendedLast);
+    const std::string what =
+        std::to_string(c.totalLines) + " lines" + (c.unendedLast ? ", the last unended" : "");
+    EXPECT_EQ(plan.parts, c.parts) << what;
+    EXPECT_EQ(plan.perPart, c.perPart) << what;
+    EXPECT_EQ(plan.lastPart, c.lastPart) << what;
   }
 }
 
 // The automatic plan is the fewest parts whose last part fits the viewer.
 TEST(SegmitPlanTest, AutomaticPlanIsTheFewestViewableParts) {
-  for (int32_t total = splitter::kViewerLineLimit + 1; total < 40 * splitter::kViewerLineLimit;
-       total += 9973) {
+  for (int32_t total = kLimit + 1; total < 40 * kLimit; total += 9973) {
     splitter::PartPlan plan = splitter::PlanParts(total, 1);
     ASSERT_LE(plan.parts, splitter::kMostParts);
-    EXPECT_LE(plan.lastPart, splitter::kViewerLineLimit) << total;
+    EXPECT_LE(plan.lastPart, kLimit) << total;
     EXPECT_EQ(plan.perPart * (plan.parts - 1) + plan.lastPart, total);
-    int32_t fewer = plan.parts - 1;
-    EXPECT_GT(total - (fewer - 1) * (total / fewer), splitter::kViewerLineLimit) << total;
+    // One part fewer, asked for, leaves too many lines in the last.
+    const int32_t fewer = plan.parts - 1;
+    EXPECT_GT(fewer == 1 ? total : splitter::PlanParts(total, fewer).lastPart, kLimit) << total;
   }
-}
-
-TEST(SegmitPlanTest, NamesPartsAfterTheFileName) {
-  struct Case {
-    const char* fileName;
-    int16_t parts;
-    const char* first;
-    const char* last;
-  } cases[] = {
-      {"FILE.TXT", 3, "FILE.001", "FILE.003"},
-      {"READ", 2, "READ.001", "READ.002"},
-      {"NAME.", 2, "NAME.001", "NAME.002"},
-      {"FILE.TXT", 12, "FILE.001", "FILE.012"},
-      {"FILE.TXT", 100, "FILE.001", "FILE.100"},
-      {"FILE.TXT", 999, "FILE.001", "FILE.999"},
-      // A dot in a directory is not the extension's.
-      {"C:\\NOTES.OLD\\LIST", 2, "C:\\NOTES.OLD\\LIST.001", "C:\\NOTES.OLD\\LIST.002"},
-      {"C:\\NOTES.OLD\\LIST.TXT", 2, "C:\\NOTES.OLD\\LIST.001", "C:\\NOTES.OLD\\LIST.002"},
-      {"../OLD.DIR/MENU", 2, "../OLD.DIR/MENU.001", "../OLD.DIR/MENU.002"},
-      {"A:B.C", 2, "A:B.001", "A:B.002"},
-      {"..\\LIST", 2, "..\\LIST.001", "..\\LIST.002"},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> names = {"stale"};
-    splitter::MakePartNames(names, c.parts, c.fileName);
-    ASSERT_EQ(names.size(), static_cast<size_t>(c.parts)) << c.fileName;
-    EXPECT_EQ(names.front(), c.first) << c.fileName;
-    EXPECT_EQ(names.back(), c.last) << c.fileName;
-  }
-}
-
-TEST(SegmitPlanTest, PartNamesStayDistinctAcrossDigitCounts) {
-  std::vector<std::string> names;
-  splitter::MakePartNames(names, 999, "FILE.TXT");
-  EXPECT_EQ(names[8], "FILE.009");
-  EXPECT_EQ(names[9], "FILE.010");
-  EXPECT_EQ(names[98], "FILE.099");
-  EXPECT_EQ(names[99], "FILE.100");
-  for (const std::string& name : names) EXPECT_EQ(name.size(), 8u) << name;
 }
 
 TEST(SegmitPlanTest, StatusLineKeepsRoomForTheCounter) {

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/run_program.h"
-#include "tests/test_files.h"
+#include "common/channels.h"
+#include "splitter/part_plan.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_files.h"
 
 namespace {
+
+constexpr int kLimit = splitter::kViewerLineLimit;
 
 const char kCounting[] = "Counting lines in FILE.TXT - please stand by . . . ";
 
@@ -132,9 +136,10 @@ TEST_F(SegmitRunTest, SplitsIntoEqualPartsAndGivesTheRestToTheLast) {
 }
 
 TEST_F(SegmitRunTest, CountsEveryCarriageReturnAcrossBlocks) {
-  // Lengths around the 8192-byte block; a CR ends each file, a 1Ah sits
-  // inside, and lone LFs count for nothing.
-  for (size_t length : {1u, 8191u, 8192u, 8193u, 10000u, 16385u}) {
+  // Lengths around the count's read-ahead block; a CR ends each file, a 1Ah
+  // sits inside, and lone LFs count for nothing.
+  constexpr size_t kBlock = common::kReadAheadSize;
+  for (size_t length : {size_t{1}, size_t{10000}, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 1}) {
     std::string bytes(length, 'x');
     int crs = 0;
     for (size_t i = 0; i < length; i += 97) bytes[i] = '\n';
@@ -155,8 +160,8 @@ TEST_F(SegmitRunTest, PlansAutomaticallyForTheViewer) {
     int totalLines;
     std::vector<int> lines;
   } cases[] = {
-      {32767, {16383, 16384}},
-      {98297, {24574, 24574, 24574, 24575}},
+      {kLimit + 1, {kLimit / 2, kLimit / 2 + 1}},
+      {3 * kLimit - 1, {24574, 24574, 24574, 24575}},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -181,8 +186,8 @@ TEST_F(SegmitRunTest, AutomaticPlanCountsAnUnendedLastLine) {
     int endedLines;
     std::vector<int> lines;  // the last part's count includes the unended line
   } cases[] = {
-      {32766, {16383, 16384}},
-      {65532, {21844, 21844, 21845}},
+      {kLimit, {kLimit / 2, kLimit / 2 + 1}},
+      {2 * kLimit, {21844, 21844, 21845}},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -210,12 +215,12 @@ TEST_F(SegmitRunTest, StopsBeforeWritingAnything) {
     std::string output;
     int exitCode;  // nothing to do, or a refusal
   } cases[] = {
-      {"viewable", NumberedLines(32766), "1",
+      {"viewable", NumberedLines(kLimit), "1",
        std::string(kCounting) + "\r\nFILE.TXT is already viewable in Scrollix!\r\n\r\n", 0},
       {"LF only", "one\ntwo\n", "2", std::string(kCounting) + "FILE.TXT is empty!\r\n", 1},
       {"no bytes", "", "3", std::string(kCounting) + "FILE.TXT is empty!\r\n", 1},
       // 999 parts of 32,766 lines hold one line fewer.
-      {"too many parts", std::string(999 * 32766 + 1, '\r'), "1",
+      {"too many parts", std::string(splitter::kMostParts * kLimit + 1, '\r'), "1",
        std::string(kCounting) + "\r\nFILE.TXT needs more than 999 parts - process aborted.\r\n", 1},
   };
   for (const Case& c : cases) {

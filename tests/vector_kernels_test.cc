@@ -46,7 +46,7 @@ TEST(VectorScans, Avx2AndBaselineAgreeEverywhere) {
       ASSERT_EQ(common::FindRunStopAvx2(p, end), common::FindRunStopBaseline(p, end))
           << round << " from " << from;
       for (int32_t most : {1, 3, 1000000}) {
-        for (size_t longest : {size_t{20}, size_t{32767}}) {
+        for (size_t longest : {size_t{20}, static_cast<size_t>(common::kMaxTextLength)}) {
           const char* wideEnd = nullptr;
           const char* baseEnd = nullptr;
           const int32_t wide = common::ScanPlainLinesAvx2(p, end, most, longest, wideEnd);

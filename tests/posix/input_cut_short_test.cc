@@ -23,11 +23,11 @@
 #include "platform/process.h"
 #include "platform/testing.h"
 #include "splitter/segmit.h"
-#include "tests/faulty_host_files.h"
-#include "tests/programs.h"
-#include "tests/run_program.h"
-#include "tests/test_exit.h"
-#include "tests/test_services.h"
+#include "tests/support/faulty_host_files.h"
+#include "tests/support/programs.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_exit.h"
+#include "tests/support/test_services.h"
 
 namespace {
 

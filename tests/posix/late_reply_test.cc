@@ -9,16 +9,19 @@
 #include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
 
-#include "tests/posix/tmux_session.h"
-#include "tests/run_program.h"
+#include "tests/support/posix/tmux_session.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
+const char kUsage[] = "SEGMIT textfile.ext parts";
+
 struct Reply {
   const char* name;
-  int delayMs;        // after the question
+  // Sent once the program shows it has stopped waiting for it: its next
+  // output, the usage, after the question. Otherwise at once.
+  bool late;
   const char* bytes;  // the terminal's reply and what the user typed after it
   const char* left;   // what the next program reads, as od -c shows it
 };
@@ -54,8 +57,9 @@ std::string LeftForTheNextProgram(const Reply& reply) {
       if (n <= 0) break;  // the child side closed
       seen.append(buffer, static_cast<size_t>(n));
     }
-    if (!answered && seen.find("\x1b[6n") != std::string::npos) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    const size_t question = seen.find("\x1b[6n");
+    if (!answered && question != std::string::npos &&
+        (!reply.late || seen.find(kUsage, question) != std::string::npos)) {
       const std::string bytes = reply.bytes;
       EXPECT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
       answered = true;
@@ -65,7 +69,7 @@ std::string LeftForTheNextProgram(const Reply& reply) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(answered) << seen;
-  EXPECT_NE(seen.find("SEGMIT textfile.ext parts"), std::string::npos) << seen;
+  EXPECT_NE(seen.find(kUsage), std::string::npos) << seen;
   const std::string label = "left:";
   const size_t left = seen.find(label);
   const size_t end = seen.find(":end", left);
@@ -82,9 +86,9 @@ std::string LeftForTheNextProgram(const Reply& reply) {
 TEST(CursorReply, ReachesNoOtherProgramAndLeavesTheKeysTypedAfterIt) {
   const Reply replies[] = {
       // Later than the program waits for it, but while it still runs.
-      {"late", 400, "\x1b[5;1R", ""},
-      {"late, keys after it", 400, "\x1b[5;1Rls", "l s"},
-      {"in time, keys after it in the same write", 0, "\x1b[5;1Rls", "l s"},
+      {"late", true, "\x1b[5;1R", ""},
+      {"late, keys after it", true, "\x1b[5;1Rls", "l s"},
+      {"in time, keys after it in the same write", false, "\x1b[5;1Rls", "l s"},
   };
   for (const Reply& reply : replies) {
     SCOPED_TRACE(reply.name);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/posix/terminal_pane.h"
+#include "tests/support/posix/terminal_pane.h"
 
 namespace {
 

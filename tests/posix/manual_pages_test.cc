@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/dos_errors.h"
-#include "tests/run_program.h"
-#include "tests/test_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/posix/host_terminal.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "tests/posix/vt_screen.h"
-#include "tests/test_image.h"
+#include "tests/support/posix/vt_screen.h"
+#include "tests/support/test_image.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/posix/tmux_session.h"
-#include "tests/required_tool.h"
-#include "tests/run_program.h"
+#include "tests/support/posix/tmux_session.h"
+#include "tests/support/required_tool.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/code_page.h"
-#include "tests/posix/vt_screen.h"
-#include "tests/test_image.h"
+#include "tests/support/posix/vt_screen.h"
+#include "tests/support/test_image.h"
 
 namespace {
 

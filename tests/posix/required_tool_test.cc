@@ -1,6 +1,6 @@
 // A test whose tool is missing skips outside ./run-tests and fails, naming
 // the package, under it.
-#include "tests/required_tool.h"
+#include "tests/support/required_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/run_program.h"
-#include "tests/test_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

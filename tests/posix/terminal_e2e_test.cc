@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tests/posix/terminal_pane.h"
-#include "tests/programs.h"
+#include "tests/support/posix/terminal_pane.h"
+#include "tests/support/programs.h"
 
 namespace {
 

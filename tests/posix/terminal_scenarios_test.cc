@@ -18,8 +18,8 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/posix/terminal_pane.h"
-#include "tests/test_files.h"
+#include "tests/support/posix/terminal_pane.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/posix/terminal_pane.h"
-#include "tests/test_files.h"
+#include "tests/support/posix/terminal_pane.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "tests/posix/tmux_session.h"
-#include "tests/required_tool.h"
-#include "tests/run_program.h"
+#include "tests/support/posix/tmux_session.h"
+#include "tests/support/required_tool.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

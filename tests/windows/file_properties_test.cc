@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/programs.h"
-#include "tests/run_program.h"
+#include "tests/support/programs.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "platform/code_page.h"
 #include "platform/host_files.h"
 #include "platform/windows/host_errors.h"
-#include "tests/programs.h"
-#include "tests/run_program.h"
-#include "tests/test_files.h"
-#include "tests/windows/run_windows.h"
+#include "tests/support/programs.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_files.h"
+#include "tests/support/windows/run_windows.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // run_program.h on Windows: programs started by CreateProcessW with pipes
 // for their output, names as the code page 437 bytes the programs see, and
 // sparse files; and the helpers of run_windows.h.
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/windows/wide_text.h"
-#include "tests/windows/run_windows.h"
+#include "tests/support/windows/run_windows.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/posix/terminal_pane.h"
+#include "tests/support/posix/terminal_pane.h"
 
 void PrintTo(const PaneSize& size, std::ostream* out) {
   *out << size.columns << " x " << size.rows;

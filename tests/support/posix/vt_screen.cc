@@ -1,4 +1,4 @@
-#include "tests/posix/vt_screen.h"
+#include "tests/support/posix/vt_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "platform/code_page.h"
-#include "tests/test_utf8.h"
+#include "tests/support/test_utf8.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
-#include "tests/faulty_host_files.h"
-#include "tests/run_program.h"
-#include "tests/test_exit.h"
+#include "tests/support/faulty_host_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_exit.h"
 
 // Every test runs in a fresh scratch folder as the working directory, with
 // redirected console output captured in out_ and the program's end turned

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 
 // The exit code of a run that hung and was ended.
 constexpr int kHung = 0x7E57;

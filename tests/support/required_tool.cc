@@ -1,4 +1,4 @@
-#include "tests/required_tool.h"
+#include "tests/support/required_tool.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // run_program.h on POSIX: programs started by fork and exec with pipes for
 // their output, paths as the bytes they are, and a file size limit.
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 
 #include <fcntl.h>
 #include <poll.h>

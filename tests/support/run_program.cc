@@ -1,6 +1,6 @@
 // The part of run_program.h that is the same for every host: scratch
 // folders, the working directory and the report check.
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 
 #include <algorithm>
 #include <cstdlib>

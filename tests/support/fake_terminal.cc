@@ -1,4 +1,4 @@
-#include "tests/fake_terminal.h"
+#include "tests/support/fake_terminal.h"
 
 #include <algorithm>
 #include <utility>

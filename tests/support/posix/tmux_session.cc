@@ -1,4 +1,4 @@
-#include "tests/posix/tmux_session.h"
+#include "tests/support/posix/tmux_session.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "tests/faulty_host_files.h"
+#include "tests/support/faulty_host_files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/testing.h"
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 
 void FaultyHostFiles::FailCall(HostCall what, platform::HostError error, int nth) {
   faults_.push_back({what, nth, Kind::kFail, error, 0, {}, 0, {}});

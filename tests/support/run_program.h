@@ -1,6 +1,6 @@
 // Runs a built program in a scratch folder with standard output captured,
-// for end-to-end tests. One declaration for both hosts: tests/posix/ and
-// tests/windows/ each implement what differs (starting a program, the host
+// for end-to-end tests. One declaration for both hosts: support/posix/ and
+// support/windows/ each implement what differs (starting a program, the host
 // form of a path, a file with a hole).
 #pragma once
 
