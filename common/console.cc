@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "common/dos_errors.h"
-#include "common/failure.h"
 #include "platform/draw_pacing.h"
 #include "platform/process.h"
 #include "platform/screen.h"
@@ -37,6 +35,9 @@ struct ConsoleState {
   platform::DrawPacing pacing;
   int64_t printsUntilLook = 1;
   bool failuresIgnored = false;
+  // What a failed write does: the fatal report, handed in at start; none
+  // before it, when nothing but a report prints.
+  OutputFailure onOutputFailure = nullptr;
 };
 
 ConsoleState console;
@@ -132,10 +133,8 @@ bool NeedsFreshLine(size_t length, int column, bool atLineStart) {
 }
 
 void FailOutput(platform::HostError error) {
-  if (console.failuresIgnored) return;
-  const int number = NoteHostError(error, ConsoleWriteErrorNumber(error.error));
-  NoteFailedFile("write", "standard output");
-  FatalError(number, FailedOp::kConsoleOutput);
+  if (console.failuresIgnored || console.onOutputFailure == nullptr) return;
+  console.onOutputFailure(error);
 }
 
 void WriteHeld() {
@@ -215,10 +214,11 @@ void PrintText(std::string_view text, std::string_view lineEnd) {
 
 }  // namespace
 
-void StartConsole() {
+void StartConsole(OutputFailure onOutputFailure) {
   int row = 0, column = 0;
   platform::GetCursor(row, column);
   console = ConsoleState();
+  console.onOutputFailure = onOutputFailure;
   console.width = platform::VideoColumns();
   console.rows = platform::VideoRows();
   console.row = row + 1;

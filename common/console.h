@@ -7,11 +7,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/host_error.h"
+
 namespace common {
+
+// What a failed write to standard output does; it does not return. The
+// fatal report (ReportOutputFailure) is handed in from above, since the
+// report itself prints through the console.
+using OutputFailure = void (*)(platform::HostError error);
 
 // Reads the console state from the screen (columns, rows, cursor) and the
 // redirection flags. Runs once at start, after the platform is up.
-void StartConsole();
+void StartConsole(OutputFailure onOutputFailure);
 
 // Prints the text; PrintLine adds a line end.
 void Print(std::string_view text);

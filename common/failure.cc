@@ -342,4 +342,10 @@ void InternalError(FailedOp op, uint16_t channel) {
   Report(-1, op, channel);
 }
 
+void ReportOutputFailure(platform::HostError error) {
+  const int number = NoteHostError(error, ConsoleWriteErrorNumber(error.error));
+  NoteFailedFile("write", "standard output");
+  FatalError(number, FailedOp::kConsoleOutput);
+}
+
 }  // namespace common

@@ -1,7 +1,7 @@
 // How a failing service ends the program: the fatal report (exit code 255).
-// The lowest floor of the services: console and file services include it,
-// though the report (failure.cc) uses them in turn to show itself and to
-// close the files.
+// The file services include it; the report (failure.cc) prints through the
+// console, which is handed ReportOutputFailure at start instead of
+// including this, and closes the files through the channels.
 #pragma once
 
 #include <cstdint>
@@ -69,5 +69,9 @@ void NoteBadName(std::string_view name, const char* words, char character);
 // closed in order, so the first and the last stand for all of them.
 void NoteWholeFile(std::string_view name);
 void NoteIncompleteFile(std::string_view name);
+
+// A failed write to standard output, as the console reports it: "cannot
+// write standard output", error 61 for a full disk, else 25, at 0001:0000.
+[[noreturn]] void ReportOutputFailure(platform::HostError error);
 
 }  // namespace common

@@ -16,7 +16,7 @@ void StartProgram(const char* moduleName8, int argc, char** argv) {
   SetModuleName(moduleName8);
   ReserveReportMemory();
   platform::StartPlatform(argc, argv);
-  StartConsole();
+  StartConsole(ReportOutputFailure);
 }
 
 void RunMainRoutine(void (*mainRoutine)()) {

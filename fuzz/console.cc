@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/failure.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ResetScreen(columns, rows, row, column, platform::ProfileFor(adapter));
   captured.clear();
   platform::UseTestConsole(false, true, &captured);
-  common::StartConsole();
+  common::StartConsole(common::ReportOutputFailure);
   for (int call = 1; !input.empty(); ++call) {
     uint8_t flags = TakeByte(input);
     size_t length = TakeByte(input) + ((flags & 2) != 0 ? 200 : 0);

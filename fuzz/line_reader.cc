@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeScratch();
   platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
   platform::UseTestConsole(true, true, &consoleOut);
-  common::StartConsole();
+  common::StartConsole(common::ReportOutputFailure);
   common::SetModuleName("SEGMIT  ");
   platform::SetExitHook(ThrowProgramExited);
   return 0;

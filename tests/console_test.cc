@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/failure.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
@@ -38,7 +39,7 @@ class ScreenConsoleTest : public ::testing::Test {
     platform::ResetScreen(columns, rows, row - 1, column - 1,
                           platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(false, true, &captured_);
-    common::StartConsole();
+    common::StartConsole(common::ReportOutputFailure);
   }
   void TearDown() override { platform::UseTestConsole(true, true, nullptr); }
   std::string captured_;
@@ -160,7 +161,7 @@ class RedirectedConsoleTest : public ::testing::Test {
   void SetUp() override {
     platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(true, true, &out_);
-    common::StartConsole();
+    common::StartConsole(common::ReportOutputFailure);
   }
   void TearDown() override { platform::UseTestConsole(true, true, nullptr); }
   std::string out_;
@@ -208,7 +209,7 @@ TEST(PipedConsoleTest, TextGoesOutAtTheDeadlineAndWhenFlushed) {
   dup2(pipeEnds[1], 1);
   platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
   platform::UseTestConsole(true, true, nullptr);
-  common::StartConsole();
+  common::StartConsole(common::ReportOutputFailure);
   auto readPipe = [&] {
     std::string got;
     char bytes[256];

@@ -29,7 +29,7 @@ class ProgramEndTest : public ::testing::Test {
     platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(true, true, &out_);
     platform::UseTestStderr(&err_);
-    common::StartConsole();
+    common::StartConsole(common::ReportOutputFailure);
   }
   void TearDown() override {
     platform::UseTestConsole(true, true, nullptr);
@@ -102,7 +102,7 @@ TEST_F(ProgramEndTest, FaultsEscapingTheMainRoutineEndInTheReport) {
 TEST_F(ProgramEndTest, ReportOnScreenWaitsForNoKeyWhenInputIsRedirected) {
   platform::ResetScreen(80, 25, 4, 0, platform::ProfileFor(platform::Adapter::kVga));
   platform::UseTestConsole(false, true, &out_);
-  common::StartConsole();
+  common::StartConsole(common::ReportOutputFailure);
   common::SetModuleName("SEGMIT  ");
   common::Print("Counting lines in X - please stand by . . . ");
   EXPECT_EQ(ExitCodeOf([] { common::FatalError(53, common::FailedOp::kOpen, 1); }), 255);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/failure.h"
 #include "common/files.h"
 #include "common/number_text.h"
 #include "platform/process.h"
@@ -42,7 +43,7 @@ class SegmitDisplayTest : public ::testing::Test {
     platform::ResetScreen(columns, rows, startRow - 1, 0,
                           platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(false, true, &captured_);
-    common::StartConsole();
+    common::StartConsole(common::ReportOutputFailure);
     splitter::ResetDisplayDetection();
     common::Print("Counting lines in " + name + " - please stand by . . . ");
     bool unendedLine = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/failure.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
@@ -27,7 +28,7 @@ class SegmitScreenWriterTest : public ::testing::Test {
     splitter::ResetDisplayDetection();
     platform::ResetScreen(columns, rows, 4, 0, profile);
     platform::UseTestConsole(false, true, &captured_);
-    common::StartConsole();
+    common::StartConsole(common::ReportOutputFailure);
   }
   // The visible page, for before/after comparisons.
   std::vector<uint8_t> Cells() const { return platform::ScreenCells(); }

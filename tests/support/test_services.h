@@ -28,7 +28,7 @@ class ServicesTest : public ::testing::Test {
   void SetUp() override {
     platform::ResetScreen(80, 25, 24, 0, platform::ProfileFor(platform::Adapter::kVga));
     platform::UseTestConsole(true, true, &out_);
-    common::StartConsole();
+    common::StartConsole(common::ReportOutputFailure);
     common::SetModuleName("SEGMIT  ");
     platform::SetExitHook(ThrowProgramExited);
   }
