@@ -3,7 +3,6 @@
 #include "common/dos_errors.h"
 #include "common/failure.h"
 #include "platform/process.h"
-#include "platform/testing.h"
 
 namespace common {
 

@@ -20,9 +20,11 @@ constexpr int32_t kMaxTextLength = 32767;
 // letter case kept, since the file services find a name in the case typed
 // (messages show it upper-cased). A character of the command line that
 // code page 437 lacks can be in no name: the program ends with error 64 at
-// once. The ...From form applies the rules to a raw tail.
+// once. The ...From forms apply the rules to a raw tail.
 std::string CommandTailAsTyped();
 std::string CommandTailAsTypedFrom(std::string_view rawTail);
+// The same tail upper-cased, as messages show it.
+std::string CommandTailFrom(std::string_view rawTail);
 
 // a to z become A to Z.
 std::string UpperCased(std::string_view text);

@@ -11,7 +11,6 @@
 #include "common/text.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
-#include "platform/testing.h"
 #include "splitter/segmit.h"
 
 namespace {

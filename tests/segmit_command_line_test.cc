@@ -3,7 +3,6 @@
 #include <string>
 
 #include "common/text.h"
-#include "platform/testing.h"
 #include "splitter/segmit.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "splitter/screen_writer.h"
 #include "splitter/segmit.h"
 #include "splitter/status_counter.h"
+#include "splitter/testing.h"
 #include "tests/run_program.h"
 #include "tests/test_files.h"
 #include "tests/test_screen.h"

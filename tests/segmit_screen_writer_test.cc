@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "platform/testing.h"
 #include "splitter/screen_writer.h"
+#include "splitter/testing.h"
 #include "tests/test_screen.h"
 
 namespace {

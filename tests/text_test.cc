@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
-#include "platform/testing.h"
 
 namespace {
 
