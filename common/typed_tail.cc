@@ -4,7 +4,6 @@
 #include "common/failure.h"
 #include "common/letter_case.h"
 #include "platform/process.h"
-#include "platform/testing.h"
 
 namespace common {
 

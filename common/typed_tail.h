@@ -11,9 +11,11 @@ namespace common {
 // letter case kept, since the file services find a name in the case typed
 // (messages show it upper-cased). A character of the command line that
 // code page 437 lacks can be in no name: the program ends with error 64 at
-// once. The ...From form applies the rules to a raw tail.
+// once. The ...From forms apply the rules to a raw tail.
 std::string CommandTailAsTyped();
 std::string CommandTailAsTypedFrom(std::string_view rawTail);
+// The same tail upper-cased, as messages show it.
+std::string CommandTailFrom(std::string_view rawTail);
 
 // What a user asks of a Unix program with --help, -h or --version as the
 // whole command line, blanks around it aside, or of a Windows one with /?

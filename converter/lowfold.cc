@@ -101,7 +101,7 @@ std::string MakeOutName(std::string_view inName) {
 void RunLowfold() {
   common::InfoRequest info = common::AskedForInfo();
   if (info == common::InfoRequest::kVersion) {
-    common::PrintOwnLine("lowfold (segmit-lowfold) " TEXTUTIL_VERSION);
+    common::PrintOwnLine("lowfold (segmit-lowfold) " SEGMIT_LOWFOLD_VERSION);
     common::EndProgram();
   }
   if (info == common::InfoRequest::kUsage) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "common/typed_tail.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
-#include "platform/testing.h"
 #include "splitter/command_line.h"
 
 namespace {

@@ -2,8 +2,6 @@
 // or a test's host in their place.
 #include "platform/host_files.h"
 
-#include "platform/testing.h"
-
 namespace platform {
 namespace {
 
@@ -12,6 +10,8 @@ HostFiles* currentHost = &realHost;
 
 }  // namespace
 
+// RealHost and UseHostFiles are the tests' seams, declared in testing.h
+// alone, so that no program can swap the host.
 HostFiles& RealHost() {
   return realHost;
 }

@@ -11,9 +11,14 @@
 #include "platform/native_process.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "platform/testing.h"
 
 namespace platform {
+
+// The tests' seams (UseTestStderr, SetExitHook, UseTestConsole) are defined
+// here beside the state they swap and declared in testing.h alone, so that
+// no program can reach them.
+using ExitHook = void (*)(int code);
+
 namespace {
 
 struct ProcessState {

@@ -1,11 +1,10 @@
-// The seams the tests use: stand-ins for the process's exit, its console
-// and standard error and the host's files, and state a test puts back
-// between cases. The programs never call them: only the tests, and the
-// files that define these, include this header.
+// The platform's seams for the tests: stand-ins for the process's exit,
+// its console and standard error and the host's files. The programs never
+// call them: only tests/ and fuzz/ include this header; process.cc and
+// host_files.cc define them beside the state they swap.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace platform {
 
@@ -29,18 +28,3 @@ void UseHostFiles(HostFiles* host);
 HostFiles& RealHost();
 
 }  // namespace platform
-
-namespace common {
-
-// The command tail service's rules on a raw tail of a test's choosing:
-// leading blanks skipped, a to z upper-cased.
-std::string CommandTailFrom(std::string_view rawTail);
-
-}  // namespace common
-
-namespace splitter {
-
-// Forgets the display detection, as at program start.
-void ResetDisplayDetection();
-
-}  // namespace splitter

@@ -3,7 +3,6 @@
 #include <span>
 
 #include "platform/screen.h"
-#include "platform/testing.h"
 
 namespace splitter {
 
@@ -147,6 +146,7 @@ void PrintAt(std::string_view text, int row, int column, int attribute) {
   }
 }
 
+// The tests' seam, declared in splitter/testing.h alone.
 void ResetDisplayDetection() {
   screenSegment = 0;
   retracePort = 0;

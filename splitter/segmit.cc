@@ -88,7 +88,7 @@ void RunSegmit() {
   int16_t parts = 0;
   common::InfoRequest info = common::AskedForInfo();
   if (info == common::InfoRequest::kVersion) {
-    common::PrintOwnLine("segmit (segmit-lowfold) " TEXTUTIL_VERSION);
+    common::PrintOwnLine("segmit (segmit-lowfold) " SEGMIT_LOWFOLD_VERSION);
     common::EndProgram();
   }
   if (info == common::InfoRequest::kUsage) {

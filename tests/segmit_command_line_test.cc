@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/testing.h"
+#include "common/typed_tail.h"
 #include "splitter/command_line.h"
 
 namespace {

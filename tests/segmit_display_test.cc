@@ -18,6 +18,7 @@
 #include "splitter/part_plan.h"
 #include "splitter/screen_writer.h"
 #include "splitter/status_counter.h"
+#include "splitter/testing.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_screen.h"

@@ -8,6 +8,7 @@
 #include "platform/screen.h"
 #include "platform/testing.h"
 #include "splitter/screen_writer.h"
+#include "splitter/testing.h"
 #include "tests/support/test_screen.h"
 
 namespace {

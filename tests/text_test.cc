@@ -2,8 +2,8 @@
 
 #include "common/number_text.h"
 #include "common/trim.h"
+#include "common/typed_tail.h"
 #include "platform/process.h"
-#include "platform/testing.h"
 
 namespace {
 

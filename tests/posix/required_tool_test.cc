@@ -13,11 +13,11 @@
 namespace {
 
 // Runs one tmux test of this very binary with nothing on the PATH and
-// TEXTUTIL_REQUIRE_TOOLS set to `required` (unset when null).
+// SEGMIT_LOWFOLD_REQUIRE_TOOLS set to `required` (unset when null).
 ProgramRun RunTmuxTestWithoutTmux(const ScratchDir& dir, const char* required) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::vector<std::string> args = {"-i", "PATH=" + dir.path()};
-  if (required != nullptr) args.push_back(std::string("TEXTUTIL_REQUIRE_TOOLS=") + required);
+  if (required != nullptr) args.push_back(std::string("SEGMIT_LOWFOLD_REQUIRE_TOOLS=") + required);
   args.push_back(self);
   args.push_back("--gtest_filter=LowfoldTerminal.*");
   return RunProgram("/usr/bin/env", args, dir.path());

@@ -28,7 +28,7 @@ bool IsOnPath(const std::string& tool) {
 }
 
 bool ToolsRequired() {
-  const char* value = std::getenv("TEXTUTIL_REQUIRE_TOOLS");
+  const char* value = std::getenv("SEGMIT_LOWFOLD_REQUIRE_TOOLS");
   return value != nullptr && *value != '\0' && std::string(value) != "0";
 }
 

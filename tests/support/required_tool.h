@@ -1,6 +1,6 @@
 // Tests that run an outside tool (tmux) start with REQUIRE_TOOL. A missing
 // tool skips the test, except under ./run-tests, which sets
-// TEXTUTIL_REQUIRE_TOOLS: there the test fails and names the Debian package,
+// SEGMIT_LOWFOLD_REQUIRE_TOOLS: there the test fails and names the Debian package,
 // so a machine without the tool cannot pass green with the test left out.
 //
 //   REQUIRE_TOOL("tmux", "tmux");
@@ -13,7 +13,7 @@
 // True when an executable `tool` is in a folder of the PATH.
 bool IsOnPath(const std::string& tool);
 
-// True when TEXTUTIL_REQUIRE_TOOLS is set to anything but "" or "0".
+// True when SEGMIT_LOWFOLD_REQUIRE_TOOLS is set to anything but "" or "0".
 bool ToolsRequired();
 
 // "TOOL is not on the PATH (Debian package PACKAGE)".

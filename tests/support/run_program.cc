@@ -14,7 +14,7 @@ ScratchDir::ScratchDir() {
   std::random_device random;
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path candidate = base / ("textutil." + std::to_string(random()));
+    const std::filesystem::path candidate = base / ("segmit-lowfold." + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = NameOf(candidate);
       return;

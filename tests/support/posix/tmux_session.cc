@@ -19,7 +19,7 @@ namespace {
 
 // The pane's title carries the end of the command: tmux handles the pane's
 // output in order, so once the title shows, everything before it is drawn.
-constexpr const char* kEndTitle = "textutil-ended:";
+constexpr const char* kEndTitle = "segmit-lowfold-ended:";
 constexpr const char* kSession = "main";
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -35,7 +35,7 @@ void SleepMs(int ms) {
 
 std::string MakePrivateDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/textutil-tmux.XXXXXX";
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/segmit-lowfold-tmux.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }
@@ -75,7 +75,7 @@ int PaneCapture::FindRow(const std::string& text) const {
 TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const std::string& command)
     : rows_(rows) {
   static int sessions = 0;
-  socketName_ = "textutil-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+  socketName_ = "segmit-lowfold-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
   privateDir_ = MakePrivateDir();
   std::string config = privateDir_ + "/tmux.conf";
   std::string script = privateDir_ + "/pane.sh";

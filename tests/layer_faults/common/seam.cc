@@ -1,0 +1,2 @@
+#include "common/files.h"
+#include "platform/testing.h"

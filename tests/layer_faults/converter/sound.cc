@@ -1,0 +1,4 @@
+#include "platform/screen.h"
+#include "common/text.h"
+#include "converter/fold.h"
+#include "fold_ranges.h"

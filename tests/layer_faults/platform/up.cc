@@ -1,0 +1,2 @@
+#include "platform/screen.h"
+#include "common/files.h"

@@ -1,0 +1,2 @@
+#include "common/text.h"
+#include "converter/fold.h"
