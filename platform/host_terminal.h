@@ -71,6 +71,12 @@ class HostTerminal {
   // make room; the cursor goes to now's.
   virtual DrawResult DrawRows(const ScreenImage& now, int first, int last, int scrollLines) = 0;
 
+  // Before the last draw of a run: where the host stops a run in the
+  // background that writes to the terminal (stty tostop), the run stops now,
+  // until it is continued, so that brought to the front it ends as a run in
+  // front does rather than with output planned in the background.
+  virtual void WaitToWrite() = 0;
+
   // After the last draw of a run, with `shown` on the terminal and the run's
   // rows from screen row `first` on: the terminal as the user gets it back.
   virtual void FinishDrawing(const ScreenImage& shown, int first) = 0;

@@ -289,6 +289,7 @@ void MirrorScreen(bool force) {
 
 void CloseMirror() {
   if (mirror.open && !mirror.broken) {
+    mirror.terminal->WaitToWrite();
     try {
       Draw(Now());
       mirror.terminal->FinishDrawing(mirror.shown, mirror.place.first);

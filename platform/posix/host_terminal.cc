@@ -68,6 +68,15 @@ class PosixTerminal final : public HostTerminal {
     return Send(RedrawRows(now, first, last, scrollLines, charset), now);
   }
 
+  // The write that ends a run in the background would stop it, and the
+  // plain lines planned before the stop would then go out in front, a
+  // line below the shell's. Stopped first, the run finds itself in front
+  // and draws its rows afresh below what the shell wrote.
+  void WaitToWrite() override {
+    while (!MayWriteToTerminal() && BackgroundWritesStop() && StopAsBackgroundWrite()) {
+    }
+  }
+
   void FinishDrawing(const ScreenImage& shown, int first) override;
 
   void Leave(const ScreenImage&) override {

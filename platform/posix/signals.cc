@@ -110,6 +110,12 @@ bool MayWriteToTerminal() {
   return !outputUnderJobControl || ForegroundNow();
 }
 
+bool StopAsBackgroundWrite() {
+  const int before = continues;
+  kill(0, SIGTTOU);  // the whole job, as the terminal stops it; handled before kill returns
+  return continues != before;
+}
+
 void SetEndBytes(int row) {
   int next = liveEnd == 0 ? 1 : 0;
   char* at = endBytes[next].bytes;

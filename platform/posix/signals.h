@@ -22,6 +22,10 @@ void NotePlainLineOpen(bool open);
 void PutOutputUnderJobControl(bool underJobControl);
 bool MayWriteToTerminal();
 
+// Stops the run's job as a write in the background under stty tostop
+// would; true once it was stopped and continued, false when the stop did
+// not take (SIGTTOU ignored, or no shell left to continue the job).
+bool StopAsBackgroundWrite();
 // What an end by signal writes once something is drawn live: colours and
 // region reset, the cursor shown on `row` (0-based) at its first column.
 void SetEndBytes(int row);

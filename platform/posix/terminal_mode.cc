@@ -56,6 +56,11 @@ bool ForegroundNow() {
   return tty >= 0 && tcgetpgrp(tty) == getpgrp();
 }
 
+bool BackgroundWritesStop() {
+  termios now{};
+  return ttyFd >= 0 && tcgetattr(ttyFd, &now) == 0 && (now.c_lflag & TOSTOP) != 0;
+}
+
 bool IsControllingTerminal(int fd) {
   pid_t session = tcgetsid(fd);
   return session != -1 && session == getsid(0);

@@ -16,6 +16,9 @@ int OpenControllingTerminal();
 int ControllingTerminal();
 // The process is in the controlling terminal's foreground process group.
 bool ForegroundNow();
+// The terminal stops a process in the background that writes to it (stty
+// tostop).
+bool BackgroundWritesStop();
 // True when `fd` is our controlling terminal, the one /dev/tty reads from.
 bool IsControllingTerminal(int fd);
 

@@ -102,6 +102,7 @@ class ConsoleTerminal final : public HostTerminal {
   DrawResult DrawChange(const ScreenImage& shown, const ScreenImage& now,
                         const TerminalScroll& scroll) override;
   DrawResult DrawRows(const ScreenImage& now, int first, int last, int scrollLines) override;
+  void WaitToWrite() override {}  // a console never stops its programs
   void FinishDrawing(const ScreenImage& shown, int first) override;
   void Leave(const ScreenImage& shown) override;
 };

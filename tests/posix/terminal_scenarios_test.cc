@@ -190,12 +190,23 @@ const Scenario kScenarios[] = {
       "status 0"},
      9,
      0},
-    {"BroughtToTheForegroundWithTostop",
-     "stty tostop; set -m; $SEGMIT big.txt 16 & sleep 0.1; fg %1; status=$?; stty -tostop; "
-     "echo \"status $status\"",
+    {"BroughtToTheForegroundMidRun",
+     "set -m; $SEGMIT big.txt 16 & sleep 0.1; fg %1; echo \"status $?\"",
      TypeWhileItRuns,
      {"before", kSplitJob, kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "",
       "status 0"},
+     8,
+     0},
+    // The run draws nothing in the background, so its first write is its
+    // end: the shell waits until that write has stopped it.
+    {"BroughtToTheForegroundWithTostop",
+     "stty tostop; set -m; $SEGMIT notes.txt 3 & "
+     "until [ \"$(cut -d' ' -f3 /proc/$!/stat)\" = T ]; do sleep 0.01; done; "
+     "fg %1; status=$?; stty -tostop; echo \"status $status\"",
+     nullptr,
+     {"before", "{*}notes.txt 3", "Counting lines in NOTES.TXT - please stand by . . .",
+      "Current line - 100   of NOTES.TXT, with 100 total", "Output file  - NOTES.003", "Finished!",
+      "", "status 0"},
      8,
      0},
     {"Terminated",

@@ -49,6 +49,7 @@ class FakeTerminal final : public platform::HostTerminal {
                                   const platform::TerminalScroll& scroll) override;
   platform::DrawResult DrawRows(const platform::ScreenImage& now, int first, int last,
                                 int scrollLines) override;
+  void WaitToWrite() override {}
   void FinishDrawing(const platform::ScreenImage&, int) override { finished_ = true; }
   void Leave(const platform::ScreenImage&) override {}
 
