@@ -9,6 +9,7 @@
 #include "common/number_text.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "splitter/line_counter.h"
 #include "splitter/screen_writer.h"
 #include "splitter/status_counter.h"
 
@@ -16,7 +17,6 @@ namespace splitter {
 
 namespace {
 
-constexpr int kInputChannel = 1;
 constexpr int kPartChannel = 2;
 constexpr int kGrey = 7;
 constexpr int kCounterColumn = 15;

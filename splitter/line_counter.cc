@@ -13,8 +13,6 @@ namespace splitter {
 
 namespace {
 
-constexpr int kInputChannel = 1;
-
 // How far into the bytes, which hold a CR, their last CR ends: from the
 // back, so a block of lines stops after a step or two.
 size_t AfterLastCr(std::string_view bytes) {

@@ -10,7 +10,10 @@
 
 namespace splitter {
 
-// Carriage returns in the file, read in large blocks on channel 1, which is
+// The input's channel: the count reads the file there, and the copy after it.
+constexpr int kInputChannel = 1;
+
+// Carriage returns in the file, read in large blocks on kInputChannel, which is
 // closed again before it returns. `unendedLine` tells whether text follows
 // the last CR: the copy gives it a line of its own, in the last part.
 // `counted` is the file read and the length counted, for the copy to check.

@@ -15,7 +15,6 @@ namespace splitter {
 namespace {
 
 constexpr int16_t kAutomaticPlan = 1;
-constexpr int kInputChannel = 1;
 
 // `printLine` is PrintLine for the usage screen, PrintOwnLine for --help.
 void PrintUsage(void (*printLine)(std::string_view)) {
