@@ -233,6 +233,20 @@ TEST_F(SegmitRunTest, StopsBeforeWritingAnything) {
   }
 }
 
+// One line fewer than the refusal above: the plan takes all 999 parts, each
+// at the viewer's limit, the last named .999.
+TEST_F(SegmitRunTest, SplitsIntoTheMostPartsWhenTheyAreEnough) {
+  dir_.Write("FILE.TXT", std::string(splitter::kMostParts * kLimit, '\r'));
+  ProgramRun run = Run({"file.txt", "1"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> files = Files();
+  ASSERT_EQ(files.size(), splitter::kMostParts + 1u);
+  EXPECT_EQ(files.back(), "FILE.TXT");
+  EXPECT_EQ(files[splitter::kMostParts - 1], "FILE.999");
+  EXPECT_EQ(dir_.Read("FILE.999"), dir_.Read("FILE.001"));
+  EXPECT_EQ(dir_.Read("FILE.999").size(), 2u * kLimit);
+}
+
 TEST_F(SegmitRunTest, RefusesATakenPartNameBeforeCreatingAny) {
   dir_.Write("FILE.TXT", NumberedLines(9));
   dir_.Write("FILE.002", "keep me");

@@ -7,15 +7,15 @@
 // and the real programs meet a real cut.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/failure.h"
@@ -138,19 +138,42 @@ TEST_F(CutShortTest, AnythingButAFilePutInTheInputsPlaceBeforeAnOpenIsError53) {
   }
 }
 
-// The real programs and a real cut: a long run of NUL bytes (a hole, so it
-// costs no disk) is dropped byte by byte and keeps the reader busy while
-// the file is cut to nothing under it.
+// The real programs and a real cut, at a point no scheduler moves: the run
+// goes under ptrace, stopped at every system call, and the input is cut to
+// nothing right before a read of it that starts past `prefix` bytes once
+// `waitFor` exists, that is while the reader is inside the line of NUL bytes
+// (a hole, so it costs no disk).
 struct CutRun {
   int exitCode = -1;
   std::string output;
-  bool cutInTime = false;  // the output file appeared before the run ended
+  bool cut = false;  // the run reached the point before it ended
 };
 
+// True when descriptor `fd` of the stopped process `pid` is `input` and
+// stands past `prefix` bytes.
+bool ReadsPast(pid_t pid, uint64_t fd, const struct stat& input, int64_t prefix) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  struct stat open;
+  if (stat((proc + "/fd/" + std::to_string(fd)).c_str(), &open) != 0 ||
+      open.st_dev != input.st_dev || open.st_ino != input.st_ino)
+    return false;
+  std::ifstream info(proc + "/fdinfo/" + std::to_string(fd));
+  std::string field;
+  int64_t position = -1;
+  while (info >> field && field != "pos:") {
+  }
+  info >> position;
+  return position > prefix;
+}
+
 CutRun RunAndCut(const std::string& program, const std::vector<std::string>& args,
-                 const ScratchDir& dir, const std::string& input, const std::string& waitFor) {
+                 const ScratchDir& dir, const std::string& input, int64_t prefix,
+                 const std::string& waitFor) {
   ScratchDir capture;
   const std::string outputPath = capture.Join("stdout");
+  const std::string inputPath = dir.Join(input);
+  struct stat inputStatus;
+  if (stat(inputPath.c_str(), &inputStatus) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
@@ -161,27 +184,42 @@ CutRun RunAndCut(const std::string& program, const std::vector<std::string>& arg
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
+    execv(program.c_str(), argv.data());  // stops the child, for the tracer
     _exit(127);
   }
   CutRun run;
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!dir.Has(waitFor) && std::chrono::steady_clock::now() < deadline &&
-         waitpid(pid, &status, WNOHANG) == 0)
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  if (dir.Has(waitFor) && waitpid(pid, &status, WNOHANG) == 0) {
-    run.cutInTime = truncate(dir.Join(input).c_str(), 0) == 0;
-    waitpid(pid, &status, 0);
+  waitpid(pid, &status, 0);
+  if (WIFSTOPPED(status)) {
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int signal = 0;  // one the run got, passed on
+    while (ptrace(PTRACE_SYSCALL, pid, nullptr, signal) == 0 && waitpid(pid, &status, 0) == pid &&
+           WIFSTOPPED(status)) {
+      signal = 0;
+      if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+        signal = WSTOPSIG(status);
+        continue;
+      }
+      __ptrace_syscall_info call;
+      if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) <= 0) continue;
+      if (call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == SYS_read && dir.Has(waitFor) &&
+          ReadsPast(pid, call.entry.args[0], inputStatus, prefix)) {
+        run.cut = truncate(inputPath.c_str(), 0) == 0;
+        ptrace(PTRACE_DETACH, pid, nullptr, 0);
+        waitpid(pid, &status, 0);
+        break;
+      }
+    }
   }
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.output = capture.Read("stdout");
   return run;
 }
 
-// Lines, then a hole of NUL bytes, then a last line.
+// Lines, then a hole of NUL bytes longer than a read, then a last line.
 void WriteWithHole(const ScratchDir& dir, const std::string& name, const std::string& before) {
-  constexpr int64_t kHole = 512 << 20;
+  constexpr int64_t kHole = 1 << 20;
   dir.WriteAt(name, static_cast<int64_t>(before.size()) + kHole, "z\r\n");
   std::fstream file(HostPath(dir.Join(name)), std::ios::binary | std::ios::in | std::ios::out);
   file.write(before.data(), static_cast<std::streamsize>(before.size()));
@@ -192,8 +230,8 @@ TEST(CutShortRun, BothProgramsEndInError62WhenTheirInputIsCut) {
   {
     ScratchDir dir;
     WriteWithHole(dir, "in.txt", "a\r\nb\r\n");
-    CutRun run = RunAndCut(SEGMIT_PATH, {"in.txt"}, dir, "in.txt", "IN.002");
-    ASSERT_TRUE(run.cutInTime) << "segmit finished before the cut";
+    CutRun run = RunAndCut(SEGMIT_PATH, {"in.txt"}, dir, "in.txt", 6, "IN.002");
+    ASSERT_TRUE(run.cut) << "segmit finished before the cut";
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 62 occurred in module SEGMIT   at address "))
         << run.output;
@@ -204,23 +242,13 @@ TEST(CutShortRun, BothProgramsEndInError62WhenTheirInputIsCut) {
   {
     ScratchDir dir;
     WriteWithHole(dir, "in.doc", "\xC4\r\n");
-    CutRun run = RunAndCut(LOWFOLD_PATH, {"in.doc"}, dir, "in.doc", "IN.TXT");
-    ASSERT_TRUE(run.cutInTime) << "lowfold finished before the cut";
+    CutRun run = RunAndCut(LOWFOLD_PATH, {"in.doc"}, dir, "in.doc", 3, "IN.TXT");
+    ASSERT_TRUE(run.cut) << "lowfold finished before the cut";
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_TRUE(EndsWithReport(run.output, "\r\nError 62 occurred in module LOWFOLD  at address "))
         << run.output;
-    // The output exists before the first read, so the cut may come before
-    // it (nothing copied, the end-of-input test reads) or after it (the
-    // line copied, the line reader reads): either is the start of the text.
-    const std::string copied = dir.Read("IN.TXT");
-    if (copied.empty()) {
-      EXPECT_TRUE(run.output.find("at address 0011:0001\r\n") != std::string::npos ||
-                  run.output.find("at address 0013:0001\r\n") != std::string::npos)
-          << run.output;
-    } else {
-      EXPECT_EQ(copied, "-\r\n");
-      EXPECT_NE(run.output.find("at address 0011:0001\r\n"), std::string::npos) << run.output;
-    }
+    EXPECT_NE(run.output.find("at address 0011:0001\r\n"), std::string::npos) << run.output;
+    EXPECT_EQ(dir.Read("IN.TXT"), "-\r\n");  // the line read before the cut, folded
   }
 }
 

@@ -130,6 +130,20 @@ TEST_F(TerminalEndToEndTest, FatalReportTakesAnyKeyWithoutEchoingIt) {
   }
 }
 
+// Input from a file, as in a script: no one need be at the keyboard, so
+// the report ends the run at once instead of holding it for a key.
+TEST_F(TerminalEndToEndTest, FatalReportWithInputFromAFileWaitsForNoKey) {
+  dir_.Write("A.TXT", "a\r\n");
+  TmuxSession pane(80, 25, dir_.path(),
+                   kSegmitCommand + " '*.TXT' < A.TXT; printf 'after %s\\n' $?");
+  ASSERT_TRUE(pane.WaitForEnd()) << pane.Capture().Text();
+  PaneCapture screen = pane.Capture();
+  SCOPED_TRACE(screen.Text());
+  EXPECT_NE(screen.FindRow("Error 64 occurred in module SEGMIT   at address "), -1);
+  EXPECT_EQ(screen.FindRow("Hit any key"), -1);
+  EXPECT_NE(screen.FindRow("after 255"), -1);
+}
+
 TEST_F(TerminalEndToEndTest, RedirectedOutputNeverReachesTheTerminal) {
   TmuxSession pane(80, 25, dir_.path(),
                    "printf 'before\\n'; " + kSegmitCommand + " > out.txt; printf 'after\\n'");

@@ -156,6 +156,29 @@ void Terminate(TmuxSession& pane, const ScratchDir& dir) {
   kill(WhenCounting(pane, dir), SIGTERM);
 }
 
+// Bytes the process has read so far, from any descriptor.
+int64_t BytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string field;
+  int64_t bytes = -1;
+  while (io >> field && field != "rchar:") {
+  }
+  io >> bytes;
+  return bytes;
+}
+
+// Killed while lowfold reads the hole in HOLE.DOC: no mark yet, so the cursor
+// stands at the start of the row below "Working". A read after the words
+// are seen comes after the draw that showed them, so the end that draw set
+// is the one the signal meets.
+void TerminateInTheHole(TmuxSession& pane, const ScratchDir& dir) {
+  ASSERT_TRUE(pane.WaitForText("Working - Please stand by . . ."));
+  const pid_t pid = static_cast<pid_t>(std::stoi(dir.Read("pid")));
+  const int64_t seen = BytesRead(pid);
+  ASSERT_TRUE(WaitUntil([&] { return BytesRead(pid) > seen; }));
+  kill(pid, SIGTERM);
+}
+
 void Suspend(TmuxSession& pane, const ScratchDir& dir) {
   kill(WhenCounting(pane, dir), SIGTSTP);
 }
@@ -215,6 +238,17 @@ const Scenario kScenarios[] = {
      {"before", kCounting, kAnyCount, "Output file  - BIG.0{N}", "Terminated", "status 143"},
      6,
      0},
+    // At the start of a row the cursor's own row is the one after the run.
+    {"TerminatedAtTheStartOfARow",
+     "sh -c 'echo $$ > pid; exec \"$0\" hole.doc' \"$LOWFOLD\"; echo \"status $?\"",
+     TerminateInTheHole,
+     {"before", "", "Working - Please stand by . . .", "Terminated", "status 143"},
+     5,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}}},
     {"SuspendedThenBroughtBack",
      "set -m; $SEGMIT big.txt 16 & echo $! > pid; fg %1; echo \"fg $?\"; fg %1; "
      "echo \"status $?\"",
@@ -314,7 +348,7 @@ std::vector<std::tuple<Scenario, PaneSize>> ScenarioRuns() {
 class TerminalScenarioTest : public TerminalPaneTest,
                              public ::testing::WithParamInterface<std::tuple<Scenario, PaneSize>> {
  protected:
-  // The inputs the scripts take, BIG.TXT only where one splits it.
+  // The inputs the scripts take, BIG.TXT and HOLE.DOC only where one reads them.
   void WriteInputs(const std::string& script) {
     dir_.Write("NOTES.TXT", NumberedLines(100));
     std::string menu;
@@ -323,6 +357,13 @@ class TerminalScenarioTest : public TerminalPaneTest,
     dir_.Write("LONG.DOC", std::string(40000, 'x') + "\r\n");
     if (script.find("big.txt") != std::string::npos)
       symlink(BigFile().c_str(), dir_.Join("BIG.TXT").c_str());
+    // A line, then one of NUL bytes that the line input drops one by one: a
+    // hole, so it costs no disk, but long enough to keep the run busy.
+    if (script.find("hole.doc") != std::string::npos) {
+      dir_.WriteAt("HOLE.DOC", 200 << 20, "z\r\n");
+      std::fstream file(dir_.Join("HOLE.DOC"), std::ios::binary | std::ios::in | std::ios::out);
+      file << "\xC4\r\n";
+    }
   }
 
   // The shell's own job notices come when the shell gets to them, before or
