@@ -64,8 +64,11 @@ TEST(ExitCodes, TellDoneRefusedAndFatalApart) {
     EXPECT_NE(run.output.find(c.shows), std::string::npos) << what << ":\n" << run.output;
     // The fatal report has a line on standard error; a run that is done
     // has nothing to tell there (a refusal may tell why, see notices_run_test).
-    if (c.exitCode == 255) EXPECT_FALSE(run.errors.empty()) << what;
-    if (c.exitCode == 0) EXPECT_EQ(run.errors, "") << what;
+    if (c.exitCode == 255) {
+      EXPECT_FALSE(run.errors.empty()) << what;
+    } else if (c.exitCode == 0) {
+      EXPECT_EQ(run.errors, "") << what;
+    }
     if (c.exitCode != 0) {
       EXPECT_EQ(dir.List(), before) << what << " wrote a file";
     }
