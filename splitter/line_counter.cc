@@ -148,7 +148,8 @@ int32_t CountLines(const std::string& fileName, CountFindings& found) {
     if (markSeen && mark == 0) {
       const size_t at = bytes.find('\x1A');
       mark = position + static_cast<int64_t>(at);
-      beforeMark = count + CountCarriageReturns(bytes.substr(0, at), markSeen);
+      bool none = false;  // no 1Ah before the first
+      beforeMark = count + CountCarriageReturns(bytes.substr(0, at), none);
     }
     if (crs > 0) afterLastCr = position + static_cast<int64_t>(AfterLastCr(bytes));
     count += crs;
