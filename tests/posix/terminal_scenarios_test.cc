@@ -234,6 +234,22 @@ const Scenario kScenarios[] = {
       "status 255"},
      8,
      0},
+    // What standard error tells of the rule behind the failure follows the
+    // report's own line.
+    {"FatalReportAndWhyInTheBackground",
+     "set -m; $LOWFOLD unix.doc & wait $!; echo \"status $?\"",
+     nullptr,
+     {"before", "", "", "Working - Please stand by . . .", "",
+      "Error 05 occurred in module LOWFOLD  at address 0011:0001",
+      "lowfold: error 05 (line over 32,767 bytes) at 0011:0001; UNIX.TXT is incomplete",
+      "lowfold: unix.doc's lines end in LF alone, which ends no DOS line{*}", "{*}",
+      "{*}(or sed -i 's/\\r*$/\\r/' unix.doc)", "status 255"},
+     11,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}}},
     {"DumbOrNoTerminalType",
      "TERM=dumb script -qec '$SEGMIT notes.txt 3' dumb.log; "
      "env -u TERM script -qec '$LOWFOLD missing.doc' dumb.log -a; echo \"status $?\"",
@@ -331,6 +347,9 @@ class TerminalScenarioTest : public TerminalPaneTest,
     for (int i = 0; i < 50; ++i) menu += "\xC9\xCD\xBB\r\n";
     dir_.Write("MENU.DOC", menu);
     dir_.Write("LONG.DOC", std::string(40000, 'x') + "\r\n");
+    std::string unix;
+    for (int i = 0; i < 3000; ++i) unix += "line " + std::to_string(i) + " of a Unix log\n";
+    dir_.Write("UNIX.DOC", unix);
     if (script.find("big.txt") != std::string::npos)
       symlink(BigFile().c_str(), dir_.Join("BIG.TXT").c_str());
   }
