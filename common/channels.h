@@ -48,9 +48,10 @@ struct Channel {
   // Line input: the length the file had at the open, or as far as reads
   // have found it since; a read that finds less means it was cut short.
   int64_t length = 0;
-  bool dataEnded = false;  // line input: physical end or the first 1Ah reached
-  bool emptied = false;    // output: old contents discarded (nothing to discard on a device)
-  bool regular = true;     // a regular file, not a device or pipe
+  bool dataEnded = false;   // line input: physical end or the first 1Ah reached
+  int64_t markOffset = -1;  // line input: file offset of the 1Ah that ended the data
+  bool emptied = false;     // output: old contents discarded (nothing to discard on a device)
+  bool regular = true;      // a regular file, not a device or pipe
   bool characterDevice = false;
   int64_t blockOffset = 0;  // block: 0-based position of the next byte
   int64_t hostOffset = 0;   // block: where the host file pointer stands

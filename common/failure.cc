@@ -7,6 +7,7 @@
 #include "common/channels.h"
 #include "common/console.h"
 #include "common/dos_errors.h"
+#include "common/notices.h"
 #include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
@@ -22,7 +23,8 @@ constexpr int kBriefPauseMs = 300;
 constexpr size_t kReserveBytes = 256 * 1024;
 
 char moduleName[9] = "        ";
-bool reporting = false;  // a failure while the report runs must not report again
+char programName[9] = "";  // the module name in lower case, without its blanks
+bool reporting = false;    // a failure while the report runs must not report again
 void* reserve = nullptr;
 
 // A name kept for the line, its control bytes already made visible.
@@ -104,8 +106,7 @@ struct ReportText {
 };
 
 void AddProgramName(ReportText& line) {
-  for (const char* c = moduleName; *c != '\0' && *c != ' '; ++c)
-    line.Add(*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
+  line.Add(ProgramName());
 }
 
 // "; LONG.TXT is incomplete", "; NOTES.003 is incomplete, NOTES.001 and
@@ -233,6 +234,7 @@ void WaitIfSomeoneIsThere() {
   }
   reporting = true;
   const ReportText errorLine = MakeErrorLine(errorNumber, op, channel);
+  const std::string_view lastWords = NoticesAround(errorLine.View(), errorNumber);
   cause = HostCause();
   left = LeftFiles();
   // Standard output may be what failed; the report still gets to its end.
@@ -247,7 +249,7 @@ void WaitIfSomeoneIsThere() {
   // the terminal until the exit gives it back; the line then stands below
   // the run's rows, after the key.
   const bool atTerminal = !platform::StdoutRedirected();
-  if (!atTerminal) platform::WriteStderr(errorLine.View());
+  if (!atTerminal) platform::WriteStderr(lastWords);
   ReleaseEveryChannelQuietly();
   try {
     WaitIfSomeoneIsThere();
@@ -255,7 +257,7 @@ void WaitIfSomeoneIsThere() {
     // The exit puts the terminal back.
   }
   reporting = false;
-  platform::ExitProcess(kFatalExitCode, atTerminal ? errorLine.View() : std::string_view());
+  platform::ExitProcess(kFatalExitCode, atTerminal ? lastWords : std::string_view());
 }
 
 // Out of memory with no reserve to give back: nothing on the way out may
@@ -268,7 +270,7 @@ void WaitIfSomeoneIsThere() {
   bytes.Add(MakeReportLine(kOutOfMemory, FailedOp::kMemory, 0).View());
   bytes.Add("\r\n");
   ReleaseEveryChannelQuietly();
-  platform::ExitAtOnce(bytes.View(), kFatalExitCode, errorLine.View());
+  platform::ExitAtOnce(bytes.View(), kFatalExitCode, NoticesAround(errorLine.View(), kOutOfMemory));
 }
 
 void RunOutOfMemory() {
@@ -323,10 +325,19 @@ void NoteIncompleteFile(std::string_view name) {
 void SetModuleName(const char* name8) {
   cause = HostCause();
   left = LeftFiles();
+  ForgetNotices();
   size_t i = 0;
   for (; i < 8 && name8[i] != '\0'; ++i) moduleName[i] = name8[i];
   for (; i < 8; ++i) moduleName[i] = ' ';
   moduleName[8] = '\0';
+  size_t length = 0;
+  for (const char* c = moduleName; *c != '\0' && *c != ' '; ++c)
+    programName[length++] = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
+  programName[length] = '\0';
+}
+
+std::string_view ProgramName() {
+  return programName;
 }
 
 void ReserveReportMemory() {

@@ -14,6 +14,8 @@ namespace common {
 // Names the program in fatal reports: "SEGMIT  " or "LOWFOLD ". A run
 // starts with it: what an earlier run noted is forgotten.
 void SetModuleName(const char* name8);
+// The program's name as standard error gives it: "segmit", "lowfold".
+std::string_view ProgramName();
 
 // Sets memory aside for the report and makes running out of memory end in
 // it (error 7): the first thing a program does.

@@ -209,6 +209,48 @@ FileIdentity IdentityOf(int channel) {
   return {file.device, file.inode, file.length};
 }
 
+TextAfterMark FindTextAfterMark(int channel, int64_t linesRead) {
+  constexpr FailedOp op = FailedOp::kReadLine;
+  Channel& file = UseChannel(channel, op);
+  TextAfterMark after;
+  if (file.mode != FileMode::kLineInput || file.markOffset < 0) return after;
+  const int64_t mark = file.markOffset;
+  // Read from two bytes before it, which tell whether it starts a line:
+  // after a CR, or the LF of a CR LF.
+  const int64_t from = std::max<int64_t>(mark - 2, 0);
+  if (const platform::HostError error = Host().Seek(file.handle, from))
+    FailChannel(channel, NoteHostError(error, SeekErrorNumber(error.error)), op);
+  char before[2] = {'\r', '\n'};  // the start of the file starts a line
+  bool text = false;
+  for (int64_t offset = from;;) {
+    size_t got = 0;
+    char* bytes = file.buffer.get();
+    if (const platform::HostError error = Host().Read(file.handle, bytes, kReadAheadSize, got))
+      FailChannel(channel, NoteHostError(error, ReadErrorNumber(error.error)), op);
+    if (got == 0) break;
+    // The bytes before the mark come first, in the first read.
+    size_t i = 0;
+    for (; i < got && offset + static_cast<int64_t>(i) < mark; ++i) {
+      before[0] = before[1];
+      before[1] = bytes[i];
+    }
+    if (i < got && offset + static_cast<int64_t>(i) == mark) ++i;
+    const std::string_view rest(bytes + i, got - i);
+    after.lineEnds += std::count(rest.begin(), rest.end(), '\r');
+    text = text || rest.find_first_not_of('\x1A') != std::string_view::npos;
+    after.bytes += static_cast<int64_t>(rest.size());
+    offset += static_cast<int64_t>(got);
+  }
+  // The reader's data ends at the mark as before; its buffer held the rest.
+  file.start = mark;
+  file.index = file.fill = 0;
+  if (!text) return TextAfterMark();
+  const bool startsLine = before[1] == '\r' || (before[1] == '\n' && before[0] == '\r');
+  after.position = mark + 1;
+  after.line = std::max<int64_t>(startsLine ? linesRead + 1 : linesRead, 1);
+  return after;
+}
+
 void RequireOrdinaryFile(int channel) {
   const Channel& file = UseChannel(channel, FailedOp::kOpen);
   if (file.regular) return;
@@ -394,6 +436,13 @@ bool FileExists(std::string_view name) {
 bool FileNameTaken(std::string_view name) {
   DosPath path;
   return NormaliseForSearch(name, path) && HostNameTaken(path);
+}
+
+MissingFile ExplainMissingFile(std::string_view name, std::vector<std::string>& alike) {
+  DosPath path;
+  alike.clear();
+  return NormaliseForSearch(name, path) ? ExplainMissingFile(path, alike)
+                                        : MissingFile::kUnexplained;
 }
 
 size_t FirstTakenName(const std::vector<std::string>& names) {

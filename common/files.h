@@ -27,6 +27,20 @@ struct FileIdentity {
 };
 FileIdentity IdentityOf(int channel);
 
+// Where a text ends at its first 1Ah, and what stands after it that the
+// line reader never delivers. `position` is 0 when no text follows a 1Ah:
+// there is none, or only more 1Ah bytes to the end (DOS padding).
+struct TextAfterMark {
+  int64_t position = 0;  // of the 1Ah, from 1
+  int64_t line = 0;      // the line it stands in, from 1
+  int64_t lineEnds = 0;  // CRs after it
+  int64_t bytes = 0;     // after it
+};
+
+// For a line input at its end, `linesRead` lines delivered: the text after
+// the 1Ah it ended at, read on from there.
+TextAfterMark FindTextAfterMark(int channel, int64_t linesRead);
+
 // For an input the exists test found as an ordinary file: the fatal report
 // (53, at the open) when the channel holds something else by now, a FIFO or
 // a device another program put in its place. Called before a byte is read.
@@ -70,6 +84,12 @@ bool FileExists(std::string_view name);
 // or any other directory entry (a directory, a link, dangling or not) holds
 // it. Names are refused as by FileExists.
 bool FileNameTaken(std::string_view name);
+
+// For a name FileExists did not find: why an entry that holds it is not
+// the file. Two or more entries equal to it ignoring case and none
+// exactly (`alike` gets their names), or a hidden or system file.
+enum class MissingFile { kUnexplained, kCaseTwins, kHidden };
+MissingFile ExplainMissingFile(std::string_view name, std::vector<std::string>& alike);
 // The index of the first name taken, as by FileNameTaken, else npos: the
 // names asked all at once, which one reading of the held folder answers.
 size_t FirstTakenName(const std::vector<std::string>& names);

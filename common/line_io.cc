@@ -25,6 +25,7 @@ constexpr size_t kLongestLine = static_cast<size_t>(kMaxTextLength);
 // The first 1Ah: the data ends where it stands, nothing from it on is
 // delivered.
 void EndDataAtMark(Channel& file) {
+  file.markOffset = file.start + static_cast<int64_t>(file.index);
   file.fill = file.index;
   file.dataEnded = true;
 }
@@ -126,6 +127,15 @@ void DropReadAhead(Channel& file, int64_t offset) {
   file.start = offset;
   file.index = file.fill = 0;
   file.dataEnded = false;
+  file.markOffset = -1;
+}
+
+std::string_view PeekLineInput(int channel, size_t most) {
+  constexpr FailedOp op = FailedOp::kReadLine;
+  Channel& file = UseChannel(channel, op);
+  if (file.mode != FileMode::kLineInput) FailChannel(channel, kWrongMode, op);
+  if (!HasLineByte(channel, file, op)) return {};
+  return {file.buffer.get() + file.index, std::min(most, file.fill - file.index)};
 }
 
 void ReadLine(int channel, std::string& line) {

@@ -34,6 +34,10 @@ void WriteLine(int channel, std::string_view text);
 constexpr int32_t kAllLines = std::numeric_limits<int32_t>::max();  // no cap on a run
 int32_t CopyPlainLines(int from, int to, int32_t most, void (*change)(char*, size_t) = nullptr);
 
+// The next bytes of a line input, at most `most` of them, as far as one
+// read ahead reaches; nothing is delivered.
+std::string_view PeekLineInput(int channel, size_t most);
+
 // For files.cc. True while a byte is left to deliver; refills the read-ahead
 // as needed.
 bool HasLineByte(int channel, Channel& file, FailedOp op);

@@ -493,6 +493,31 @@ bool HostFileExists(const DosPath& path) {
   return FindHostFile(path, file) == 0 && file.found && IsVisibleFile(file.path);
 }
 
+MissingFile ExplainMissingFile(const DosPath& path, std::vector<std::string>& alike) {
+  alike.clear();
+  if (NamesManyFiles(path) || path.components.empty()) return MissingFile::kUnexplained;
+  std::string directory, entry;
+  if (FindDirectory(path, path.components.size() - 1, directory) != 0)
+    return MissingFile::kUnexplained;
+  const std::string& typed = path.typed.back();
+  if (FindEntry(directory, typed, entry)) {
+    HostStatus status;
+    return StatusFound(entry, status) && status.isRegular && status.hidden
+               ? MissingFile::kHidden
+               : MissingFile::kUnexplained;
+  }
+  Listing listing;
+  if (ListDirectory(directory, listing) != 0) return MissingFile::kUnexplained;
+  for (const std::string& name : listing.dosNames)
+    if (!name.empty() && EqualIgnoringCase(name, typed)) alike.push_back(name);
+  if (alike.size() < 2) {
+    alike.clear();
+    return MissingFile::kUnexplained;
+  }
+  std::sort(alike.begin(), alike.end());
+  return MissingFile::kCaseTwins;
+}
+
 bool HostNameTaken(const DosPath& path) {
   RefuseClimbAboveRoot(path);
   if (NamesManyFiles(path) || path.components.empty()) return HostFileExists(path);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/file_names.h"
+#include "common/files.h"
 #include "platform/host_error.h"
 
 namespace common {
@@ -48,6 +49,11 @@ int FindMadeFile(const DosPath& path, HostFile& file);
 // above the root ends in the fatal report (64), as it does for an absolute
 // name.
 bool HostFileExists(const DosPath& path);
+
+// Why the exists test finds no file for a name that entries hold after a
+// fashion (files.h); the entries' names, in code page 437 and in order, go
+// to `alike`. For the not-found path only: it lists the folder.
+MissingFile ExplainMissingFile(const DosPath& path, std::vector<std::string>& alike);
 
 // True when the name is taken for a new file: a directory entry of any kind
 // (a file, hidden or not, a directory, a symbolic link, dangling or not)

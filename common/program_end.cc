@@ -3,6 +3,7 @@
 #include "common/console.h"
 #include "common/failure.h"
 #include "common/files.h"
+#include "common/notices.h"
 #include "platform/process.h"
 
 namespace common {
@@ -18,7 +19,8 @@ constexpr int kRefusedExitCode = 1;
   // failed: a full disk or a closed pipe is no normal end.
   FlushConsole();
   PlaceHardwareCursor();
-  platform::ExitProcess(code);
+  // What the run told of the DOS rules, below its rows at a terminal.
+  platform::ExitProcess(code, HeldNotices());
 }
 
 }  // namespace

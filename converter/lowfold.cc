@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "common/console.h"
+#include "common/dos_errors.h"
 #include "common/file_names.h"
 #include "common/files.h"
 #include "common/letter_case.h"
 #include "common/line_io.h"
+#include "common/notices.h"
 #include "common/program_end.h"
 #include "common/trim.h"
 #include "common/typed_tail.h"
@@ -57,10 +59,57 @@ void PrintAlreadyExists(const std::string& outName) {
   common::PrintLine();
 }
 
+// What was looked for and not found: a blank ends a DOS name, so several
+// names, or one with a blank, are no file, and lowfold takes one at a time.
+void TellNotFound(const std::string& typedName) {
+  if (common::TellWhyNotFound(typedName)) return;
+  const size_t blank = typedName.find(' ');
+  if (blank == std::string::npos) {
+    common::TellUser("looked for " + typedName + " and found no such file");
+    return;
+  }
+  // An argument with a blank comes in quotes; the loop takes the first name's files.
+  std::string_view first = std::string_view(typedName).substr(0, blank);
+  const bool quoted = !first.empty() && first[0] == '"';
+  if (quoted) first.remove_prefix(1);
+  const std::string shown = quoted ? typedName : "\"" + typedName + "\"";
+  common::TellUser("looked for " + shown +
+                   " and found no such file: a DOS name ends at a blank, and lowfold takes "
+                   "one file at a time: " +
+                   common::EachFileLoop(first, {}));
+}
+
+// The output's name is the input's own (its extension is TXT already):
+// deleting it, as the DOS text advises, would delete the input.
+void TellOwnName(const std::string& typedName, const std::string& outName) {
+  const size_t dot = common::FindExtensionDot(typedName);
+  const std::string copy = typedName.substr(0, dot) + ".doc";
+  common::TellUser(outName +
+                   ", the output's name, is the input's own (the output is named with the "
+                   "extension TXT): do not delete it; copy it to another extension first: " +
+                   common::CopyCommand(typedName, copy) + " && lowfold " +
+                   common::QuotedForShell(copy));
+}
+
+// A first line with LF but no CR in its 32,767 bytes means LF line ends:
+// should its read end in error 05, standard error says why.
+void ExplainLongFirstLine(const std::string& typedName) {
+  const std::string_view first =
+      common::PeekLineInput(kInChannel, static_cast<size_t>(common::kMaxTextLength));
+  if (first.find('\r') != std::string_view::npos || first.find('\n') == std::string_view::npos)
+    return;
+  common::TellUserAtError(common::kTextTooLong,
+                          typedName +
+                              "'s lines end in LF alone, which ends no DOS line (those end in CR "
+                              "LF), so its first line runs past 32,767 bytes; " +
+                              common::ConvertAdvice(typedName));
+}
+
 // Copies every line of the input through the fold, one mark per 25 lines.
 // Runs of plain lines are folded on their way in one piece; other lines go
 // one by one through the one line string, so nothing is allocated per line.
-void CopyFolded() {
+// Returns the count of lines copied.
+int32_t CopyFolded() {
   std::string line;
   int32_t lineCount = 0;
   while (!common::AtEnd(kInChannel)) {
@@ -77,6 +126,7 @@ void CopyFolded() {
       common::Print(kProgressMark);
     lineCount += copied;
   }
+  return lineCount;
 }
 
 void PrintReport(const std::string& inName, const std::string& outName) {
@@ -118,6 +168,7 @@ void RunLowfold() {
   if (!common::FileExists(typedName)) {
     common::PrintLine("File not found!");
     common::PrintLine();
+    TellNotFound(typedName);
     common::EndRefusedRun();
   }
   common::RefuseInputAsOutput(typedName, kInChannel);
@@ -126,6 +177,7 @@ void RunLowfold() {
   const std::string outName = MakeOutName(inName);
   if (common::FileNameTaken(outName)) {
     PrintAlreadyExists(outName);
+    if (outName == inName) TellOwnName(typedName, outName);
     common::EndRefusedRun();
   }
   common::OpenFile(typedName, kInChannel, common::FileMode::kLineInput);
@@ -134,9 +186,15 @@ void RunLowfold() {
   common::PrintLine();
   common::PrintLine("Working - Please stand by . . .");
   common::FlushConsole();
-  CopyFolded();
+  ExplainLongFirstLine(typedName);
+  const int32_t lines = CopyFolded();
+  // The output is whole; what the input holds after a 1Ah is read on
+  // from there, to be told.
+  common::CloseFiles({kOutChannel});
+  const common::TextAfterMark afterMark = common::FindTextAfterMark(kInChannel, lines);
   common::CloseAllFiles();
   PrintReport(inName, outName);
+  common::TellTextAfterMark(typedName, afterMark, "copied");
   common::EndProgram();
 }
 

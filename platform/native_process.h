@@ -28,6 +28,8 @@ bool StdinIsConsole();
 std::string_view LineEnd();
 // Whether "/?" is the host's way to ask a command for its usage.
 bool TakesSlashHelp();
+// Whether the user's commands are cmd's rather than a Unix shell's.
+bool ShellIsCmd();
 
 // All of the bytes to standard output: no error, or the failure of the
 // write. `redirected` tells a file or pipe from the console.

@@ -90,6 +90,10 @@ bool HostTakesSlashHelp() {
   return native::TakesSlashHelp();
 }
 
+bool HostShellIsCmd() {
+  return native::ShellIsCmd();
+}
+
 HostError WriteStdout(std::string_view bytes) {
   ProcessState& s = State();
   if (s.capture != nullptr) {

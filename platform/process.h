@@ -44,6 +44,11 @@ std::string_view HostLineEnd();
 // True where "/?" alone asks for the usage, as every Windows command has it.
 bool HostTakesSlashHelp();
 
+// True where commands are typed into cmd (its for loop, copy and type),
+// false where into a Unix shell: the advice on standard error gives the
+// commands the user has.
+bool HostShellIsCmd();
+
 // Standard output bytes, buffered. Returns no error, or the failure of a
 // write.
 HostError WriteStdout(std::string_view bytes);

@@ -3,6 +3,8 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/letter_case.h"
+#include "common/notices.h"
+#include "common/number_text.h"
 #include "common/program_end.h"
 #include "common/typed_tail.h"
 #include "splitter/command_line.h"
@@ -80,6 +82,33 @@ void RefuseTakenNames(const std::vector<std::string>& partNames) {
   }
 }
 
+// A count that is no plain number from 1 to 16, or more words after the
+// name (what a shell's glob gives), still makes a plan; standard error says
+// what was read, and how a shell splits many files.
+void TellCountRead(std::string_view countText, int16_t parts, const std::string& typedName) {
+  if (countText.empty() || IsPlainCount(countText)) return;
+  int32_t count = 0;
+  const bool read = common::ReadNumber(countText, count) && count >= 1 && count <= kMostAskedParts;
+  std::string words = "took \"" + std::string(countText) + "\" for the count of parts: " +
+                      (read ? "read as " + std::to_string(count) : "no number from 1 to 16") +
+                      ", so " + std::to_string(parts) + " parts were made";
+  const size_t lastBlank = countText.rfind(' ');
+  if (lastBlank != std::string_view::npos) {
+    const std::string_view last = countText.substr(lastBlank + 1);
+    words += "; segmit splits one file at a time: " +
+             common::EachFileLoop(typedName, IsPlainCount(last) ? last : std::string_view());
+  }
+  common::TellUser(words);
+}
+
+// The words for a file of LF line ends, which has no DOS lines.
+void TellLineFeedsOnly(const std::string& typedName) {
+  common::TellUser(typedName +
+                   " is not empty: its lines end in LF alone, which ends no DOS line (those end "
+                   "in CR LF); " +
+                   common::ConvertAdvice(typedName));
+}
+
 }  // namespace
 
 void RunSegmit() {
@@ -102,24 +131,28 @@ void RunSegmit() {
   const std::string fileName = common::UpperCased(typedName);
   if (!common::FileExists(typedName)) {
     common::PrintLine(fileName + " not found!");
+    common::TellWhyNotFound(typedName);
     common::EndRefusedRun();
   }
   common::RefuseInputAsOutput(typedName, kInputChannel);
   // The parts go beside the input, into the folder it was found in.
   common::HoldFolderOf(typedName);
   common::Print("Counting lines in " + fileName + " - please stand by . . . ");
-  bool unendedLine = false;
-  common::FileIdentity counted;
-  int32_t totalLines = CountLines(typedName, unendedLine, counted);
+  CountFindings found;
+  int32_t totalLines = CountLines(typedName, found);
   if (totalLines == 0) {
     common::PrintLine(fileName + " is empty!");
+    if (found.lineFeedsOnly) TellLineFeedsOnly(typedName);
     common::EndRefusedRun();
   }
-  if (parts == kAutomaticPlan) PlanAutomatically(fileName, totalLines, unendedLine, parts);
+  if (parts == kAutomaticPlan) PlanAutomatically(fileName, totalLines, found.unendedLine, parts);
   std::vector<std::string> partNames;
   MakePartNames(partNames, parts, fileName);
   RefuseTakenNames(partNames);
-  CopyParts(fileName, typedName, partNames, totalLines, counted);
+  CopyParts(fileName, typedName, partNames, totalLines, found.counted);
+  TellCountRead(CountTextOf(common::CommandTailAsTyped()), parts, typedName);
+  common::TellTextAfterMark(typedName, found.afterMark,
+                            "in the parts, though the plan shared out the lines after it too");
   common::EndProgram();
 }
 

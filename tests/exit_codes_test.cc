@@ -62,8 +62,13 @@ TEST(ExitCodes, TellDoneRefusedAndFatalApart) {
     for (const std::string& arg : c.args) what += " " + arg;
     EXPECT_EQ(run.exitCode, c.exitCode) << what;
     EXPECT_NE(run.output.find(c.shows), std::string::npos) << what << ":\n" << run.output;
-    // Only the fatal report has a line on standard error.
-    EXPECT_EQ(run.errors.empty(), c.exitCode != 255) << what << ": " << run.errors;
+    // The fatal report has a line on standard error; a run that is done
+    // has nothing to tell there (a refusal may tell why, see notices_run_test).
+    if (c.exitCode == 255) {
+      EXPECT_FALSE(run.errors.empty()) << what;
+    } else if (c.exitCode == 0) {
+      EXPECT_EQ(run.errors, "") << what;
+    }
     if (c.exitCode != 0) {
       EXPECT_EQ(dir.List(), before) << what << " wrote a file";
     }

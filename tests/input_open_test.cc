@@ -78,12 +78,11 @@ TEST_F(InputOpenTest, AnInputChangedBetweenTheCountAndTheCopyIsError62AndNoPartI
     platform::UseHostFiles(&host);
     errors.clear();
     int number = FatalNumber([] {
-      bool unendedLine = false;
-      common::FileIdentity counted;
-      int32_t lines = splitter::CountLines("in.txt", unendedLine, counted);
+      splitter::CountFindings found;
+      int32_t lines = splitter::CountLines("in.txt", found);
       std::vector<std::string> parts;
       splitter::MakePartNames(parts, 3, "IN.TXT");
-      splitter::CopyParts("IN.TXT", "in.txt", parts, lines, counted);
+      splitter::CopyParts("IN.TXT", "in.txt", parts, lines, found.counted);
     });
     platform::UseHostFiles(nullptr);
     if (c.refused) {

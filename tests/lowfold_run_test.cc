@@ -55,7 +55,10 @@ TEST(LowfoldRun, CopiesFoldedLinesWithTheExactConsoleText) {
   ProgramRun run = RunLowfoldIn(dir, {"menu.doc"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, kWorking + Report("MENU.DOC", "MENU.TXT"));
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.errors,
+            "lowfold: menu.doc's text ends at a 1Ah byte (Ctrl-Z, the DOS end of text) in line 6, "
+            "byte 35: the rest of that line, 2 bytes, is not copied" +
+                std::string(kHostLineEnd));
   ASSERT_TRUE(dir.Has("MENU.TXT"));
   EXPECT_EQ(dir.Read("MENU.TXT"), "+==+\r\n|ab|\r\n+-+\r\ntwo\nparts\r\n\r\ncaf+\r\n");
   EXPECT_EQ(dir.Read("menu.doc"), menu);

@@ -47,12 +47,11 @@ class SegmitDisplayTest : public ::testing::Test {
     common::StartConsole(common::ReportOutputFailure);
     splitter::ResetDisplayDetection();
     common::Print("Counting lines in " + name + " - please stand by . . . ");
-    bool unendedLine = false;
-    common::FileIdentity counted;
-    int32_t totalLines = splitter::CountLines(name, unendedLine, counted);
+    splitter::CountFindings found;
+    int32_t totalLines = splitter::CountLines(name, found);
     std::vector<std::string> names;
     splitter::MakePartNames(names, parts, name);
-    splitter::CopyParts(name, name, names, totalLines, counted);
+    splitter::CopyParts(name, name, names, totalLines, found.counted);
   }
   FileSizeCap cap_;  // a copy loop that never ends fails instead of filling the disk
   ScratchDir dir_;

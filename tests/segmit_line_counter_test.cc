@@ -99,4 +99,50 @@ TEST_F(LineCounterTest, TellsAnUnendedLastLine) {
   }
 }
 
+// The count also finds what standard error tells: no CR but LFs, and the
+// first 1Ah with text after it (its line by the CRs before it, the CRs and
+// bytes after it), wherever the views of the file divide them.
+TEST_F(LineCounterTest, FindsLineFeedsOnlyAndTextAfterTheFirst1Ah) {
+  const size_t view = common::kReadAheadSize;
+  const std::string filler(view - 3, 'x');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool lineFeedsOnly;
+    common::TextAfterMark after;
+  } cases[] = {
+      {"LF only", "a\nb\n", true, {}},
+      {"LF only, the first LF in a later view", std::string(view + 5, 'x') + "\n", true, {}},
+      {"no CR and no LF", "abc", false, {}},
+      {"text after a 1Ah",
+       "a\r\nb\x1A"
+       "c\r\nd\r\n",
+       false,
+       {5, 2, 2, 6}},
+      {"a 1Ah and 1Ah padding after it", "a\x1A\r\n\x1A\x1A", false, {2, 1, 1, 4}},
+      {"1Ah padding alone", "a\r\n\x1A\x1A\x1A", false, {}},
+      {"padding to the end across views", "a\r\n\x1A" + std::string(view, '\x1A'), false, {}},
+      {"the 1Ah in the second view",
+       filler + "\r\n\r\n\x1A"
+                "b\r\n",
+       false,
+       {static_cast<int64_t>(view) + 2, 3, 1, 3}},
+      {"text after padding in the next view",
+       "\r\x1A" + std::string(view, '\x1A') + "z",
+       false,
+       {2, 2, 0, static_cast<int64_t>(view) + 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("F.TXT", c.bytes);
+    splitter::CountFindings found;
+    splitter::CountLines("F.TXT", found);
+    EXPECT_EQ(found.lineFeedsOnly, c.lineFeedsOnly);
+    EXPECT_EQ(found.afterMark.position, c.after.position);
+    EXPECT_EQ(found.afterMark.line, c.after.line);
+    EXPECT_EQ(found.afterMark.lineEnds, c.after.lineEnds);
+    EXPECT_EQ(found.afterMark.bytes, c.after.bytes);
+  }
+}
+
 }  // namespace

@@ -74,27 +74,34 @@ TEST(VectorScans, RunStopsAtEachKindOfStopByte) {
 
 struct CountKernel {
   const char* name;
-  int32_t (*count)(const char*, size_t);
+  int32_t (*count)(const char*, size_t, bool&);
 };
 
 // The choice by processor, as the line counter calls it, and each kernel on
 // its own; AVX2 only where the processor has it.
 std::vector<CountKernel> CountKernels() {
-  std::vector<CountKernel> kernels = {
-      {"chosen",
-       [](const char* bytes, size_t size) {
-         return splitter::CountCarriageReturns(std::string_view(bytes, size));
-       }},
-      {"baseline", splitter::CountCarriageReturnsBaseline}};
+  std::vector<CountKernel> kernels = {{"chosen",
+                                       [](const char* bytes, size_t size, bool& markSeen) {
+                                         return splitter::CountCarriageReturns(
+                                             std::string_view(bytes, size), markSeen);
+                                       }},
+                                      {"baseline", splitter::CountCarriageReturnsBaseline}};
   if (common::HasAvx2()) kernels.push_back({"avx2", splitter::CountCarriageReturnsAvx2});
   return kernels;
 }
 
+// Each kernel also tells whether a 1Ah stands among the bytes, in the same
+// pass.
 TEST(VectorCounts, EveryKernelCountsEveryCarriageReturn) {
   const std::vector<CountKernel> kernels = CountKernels();
   auto expectCount = [&kernels](const char* bytes, size_t size, int32_t expected) {
-    for (const CountKernel& kernel : kernels)
-      ASSERT_EQ(kernel.count(bytes, size), expected) << kernel.name << ", " << size << " bytes";
+    const bool mark = std::find(bytes, bytes + size, '\x1A') != bytes + size;
+    for (const CountKernel& kernel : kernels) {
+      bool markSeen = !mark;
+      ASSERT_EQ(kernel.count(bytes, size, markSeen), expected)
+          << kernel.name << ", " << size << " bytes";
+      ASSERT_EQ(markSeen, mark) << kernel.name << ", " << size << " bytes";
+    }
   };
   // Every length up to a few wide steps, with CRs at every third place and
   // bytes that differ from CR by one bit.
@@ -112,6 +119,15 @@ TEST(VectorCounts, EveryKernelCountsEveryCarriageReturn) {
         }
       }
       ASSERT_NO_FATAL_FAILURE(expectCount(block.data(), block.size(), expected));
+    }
+  }
+  // One 1Ah at every place, in the vector steps and in the tail.
+  for (size_t length = 1; length <= 70; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      std::string block(length, '\r');
+      block[at] = '\x1A';
+      ASSERT_NO_FATAL_FAILURE(
+          expectCount(block.data(), block.size(), static_cast<int32_t>(length - 1)));
     }
   }
   // Nothing but CRs: byte lanes fill up to their limit of 255 hits, which

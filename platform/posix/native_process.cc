@@ -86,6 +86,10 @@ bool TakesSlashHelp() {
   return false;  // "/?" is a path here
 }
 
+bool ShellIsCmd() {
+  return false;
+}
+
 HostError WriteOutput(std::string_view bytes, bool) {
   return WriteFully(1, bytes);
 }

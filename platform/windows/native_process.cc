@@ -96,6 +96,10 @@ bool TakesSlashHelp() {
   return true;
 }
 
+bool ShellIsCmd() {
+  return true;
+}
+
 HostError WriteOutput(std::string_view bytes, bool redirected) {
   return redirected ? WriteFully(STD_OUTPUT_HANDLE, bytes) : WriteToConsole(bytes);
 }

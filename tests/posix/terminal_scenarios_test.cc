@@ -268,18 +268,44 @@ const Scenario kScenarios[] = {
       "status 255"},
      8,
      0},
+    // What standard error tells of the rule behind the failure follows the
+    // report's own line.
+    {"FatalReportAndWhyInTheBackground",
+     "set -m; $LOWFOLD unix.doc & wait $!; echo \"status $?\"",
+     nullptr,
+     {"before", "", "", "Working - Please stand by . . .", "",
+      "Error 05 occurred in module LOWFOLD  at address 0011:0001",
+      "lowfold: error 05 (line over 32,767 bytes) at 0011:0001; UNIX.TXT is incomplete",
+      "lowfold: unix.doc's lines end in LF alone, which ends no DOS line{*}", "{*}",
+      "{*}(or sed -i 's/\\r*$/\\r/' unix.doc)", "status 255"},
+     11,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}}},
     {"DumbOrNoTerminalType",
      "TERM=dumb script -qec '$SEGMIT notes.txt 3' dumb.log; "
      "env -u TERM script -qec '$LOWFOLD missing.doc' dumb.log -a; echo \"status $?\"",
      nullptr,
      {"before", "Counting lines in NOTES.TXT - please stand by . . .",
       "Current line - 100   of NOTES.TXT, with 100 total", "Output file  - NOTES.003", "Finished!",
-      "", "File not found!", "", "status 1"},
-     9,
+      "", "File not found!", "", "lowfold: looked for missing.doc and found no such file",
+      "status 1"},
+     10,
      0,
      "dumb.log",
      Forbid::kEscapes,
      "\r\nCurrent line - 100   of NOTES.TXT, with 100 total\r"},
+    // What standard error tells of a DOS rule waits for the terminal to be
+    // given back, and stands below the run's rows.
+    {"NoticeBelowTheRows",
+     "$LOWFOLD gone.doc; echo \"status $?\"",
+     nullptr,
+     {"before", "File not found!", "", "lowfold: looked for gone.doc and found no such file",
+      "status 1"},
+     5,
+     0},
     {"SevenBitLocale",
      "export name=$(printf 'x\\260\\376\\177'); LC_ALL=C script -qec '$SEGMIT \"$name\"' c.log; "
      "LC_ALL=C script -qec '$LOWFOLD menu.doc' c.log -a; echo \"status $?\"",
@@ -355,6 +381,9 @@ class TerminalScenarioTest : public TerminalPaneTest,
     for (int i = 0; i < 50; ++i) menu += "\xC9\xCD\xBB\r\n";
     dir_.Write("MENU.DOC", menu);
     dir_.Write("LONG.DOC", std::string(40000, 'x') + "\r\n");
+    std::string unix;
+    for (int i = 0; i < 3000; ++i) unix += "line " + std::to_string(i) + " of a Unix log\n";
+    dir_.Write("UNIX.DOC", unix);
     if (script.find("big.txt") != std::string::npos)
       symlink(BigFile().c_str(), dir_.Join("BIG.TXT").c_str());
     // A line, then one of NUL bytes that the line input drops one by one: a

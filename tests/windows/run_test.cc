@@ -262,7 +262,8 @@ TEST(WindowsFullDiskRun, StandardOutputOnAFullDeviceIsError61) {
 }
 
 // As on Linux: the length of an input of 2 GiB or more is no 32-bit
-// position, error 63, before any part is made.
+// position, error 63, before any part is made; the line says the file is
+// too large for segmit.
 TEST(WindowsLargeFileRun, AnInputOf2GiBIsError63) {
   ScratchDir dir;
   dir.WriteAt("BIG.TXT", int64_t{1} << 31, "ab\r\n");
@@ -270,7 +271,9 @@ TEST(WindowsLargeFileRun, AnInputOf2GiBIsError63) {
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.output, "Counting lines in BIG.TXT - please stand by . . . " +
                             Report(kSegmit, 63, "0016:0001"));
-  EXPECT_EQ(run.errors, ErrorLine(kSegmit, 63, "bad byte position", "0016:0001"));
+  EXPECT_EQ(run.errors,
+            "segmit: cannot read big.txt: too large for segmit, which takes files under 2 GiB, "
+            "2,147,483,648 bytes (error 63 at 0016:0001)\r\n");
   EXPECT_EQ(dir.List(), std::vector<std::string>{"BIG.TXT"});
 }
 
