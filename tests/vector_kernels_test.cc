@@ -96,9 +96,10 @@ TEST(VectorCounts, EveryKernelCountsEveryCarriageReturn) {
     for (const CountKernel& kernel : kernels)
       ASSERT_EQ(kernel.count(bytes, size), expected) << kernel.name << ", " << size << " bytes";
   };
-  // Every length up to a few wide steps, with CRs at every third place and
-  // bytes that differ from CR by one bit.
-  for (size_t length = 0; length <= 70; ++length) {
+  // Every length up to two of the widest steps and the narrower ones and
+  // bytes after them, with CRs at every third place and bytes that differ
+  // from CR by one bit.
+  for (size_t length = 0; length <= 300; ++length) {
     for (size_t phase = 0; phase < 3; ++phase) {
       SCOPED_TRACE(phase);
       std::string block(length, '\x8d');
@@ -115,8 +116,9 @@ TEST(VectorCounts, EveryKernelCountsEveryCarriageReturn) {
     }
   }
   // Nothing but CRs: byte lanes fill up to their limit of 255 hits, which
-  // the baseline reaches after 4080 bytes and AVX2 after 8160.
-  for (size_t length : {8159, 8160, 8161, 8192}) {
+  // the baseline reaches after 4080 bytes and AVX2 after 32,640 (255 steps
+  // of 128), the narrower steps and single bytes after it.
+  for (size_t length : {4080, 4081, 32639, 32640, 32641, 32640 + 127, 65280 + 96 + 31}) {
     const std::string block(length, '\r');
     ASSERT_NO_FATAL_FAILURE(expectCount(block.data(), block.size(), static_cast<int32_t>(length)));
   }
