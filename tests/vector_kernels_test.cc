@@ -35,6 +35,18 @@ std::string MixedBytes(std::mt19937& random, size_t size) {
   return bytes;
 }
 
+// The kernels' own question to the processor answers as the compiler's
+// does: a wrong "no" would leave the AVX2 kernels unused and their tests
+// skipped.
+TEST(VectorScans, TheProcessorCheckAnswersAsTheCompilersDoes) {
+#if defined(SEGMIT_LOWFOLD_AVX2_KERNELS)
+  EXPECT_EQ(common::HasAvx2(),
+            __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0);
+#else
+  EXPECT_FALSE(common::HasAvx2());
+#endif
+}
+
 TEST(VectorScans, Avx2AndBaselineAgreeEverywhere) {
   if (!common::HasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937 random(12);
