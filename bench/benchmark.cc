@@ -12,7 +12,7 @@
 
 namespace bench {
 
-int RunBenchmark(const std::string& folder, bool quick) {
+int RunBenchmark(const std::string& folder, bool quick, const std::string& staticLowfold) {
   const Sizes sizes = ChooseSizes(quick);
   Inputs inputs;
   std::fprintf(stderr, "generating inputs\n");
@@ -21,7 +21,7 @@ int RunBenchmark(const std::string& folder, bool quick) {
     return 1;
   }
   const std::string table = MakeTrTable();
-  const std::vector<Job> jobs = MakeJobs(inputs, table);
+  const std::vector<Job> jobs = MakeJobs(inputs, table, staticLowfold);
   std::vector<Row> rows;
   std::fprintf(stderr, "running (%d rounds, %d for 10 MB files)\n", sizes.rounds,
                sizes.smallRounds);

@@ -7,6 +7,7 @@
 
 namespace bench {
 
-int RunBenchmark(const std::string& folder, bool quick);
+// `staticLowfold`: lowfold linked statically, for the batch (empty: none).
+int RunBenchmark(const std::string& folder, bool quick, const std::string& staticLowfold);
 
 }  // namespace bench

@@ -42,6 +42,20 @@ std::string CheckFold(const Job& job, const std::string& ours, const std::string
   return "";
 }
 
+// Each input of the batch folded into STEM.TXT, as tr folds the input.
+std::string CheckBatch(const Job& job, const std::string& ours, const std::string& reference) {
+  std::vector<std::string> outputs = ListOutputs(ours, job.linkName);
+  if (outputs.size() != job.batch.size())
+    return "wrote " + std::to_string(outputs.size()) + " files for " +
+           std::to_string(job.batch.size()) + " inputs";
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const std::string name = job.batch[i] + ".TXT";
+    if (fs::path(outputs[i]).filename() != name) return "did not write " + name;
+    if (!SameBytes({outputs[i]}, {reference + "/" + kTrOutput})) return name + " differs from tr's";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string CheckOurOutputs(const Job& job, const std::string& ours, const std::string& reference) {
@@ -50,6 +64,8 @@ std::string CheckOurOutputs(const Job& job, const std::string& ours, const std::
       return CheckParts(job, ours, reference);
     case Check::kFold:
       return CheckFold(job, ours, reference);
+    case Check::kBatchFold:
+      return CheckBatch(job, ours, reference);
     case Check::kNothingWritten:
       return ListOutputs(ours, job.linkName).empty() ? "" : "wrote files for an empty input";
   }

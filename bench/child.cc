@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -96,6 +97,11 @@ int64_t PlayTerminal(int toChild, int fromChild) {
   return shown;
 }
 
+std::string WithStem(std::string text, const std::string& stem) {
+  for (size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, stem);
+  return text;
+}
+
 }  // namespace
 
 void CatchStops() {
@@ -160,6 +166,24 @@ Measure RunChild(const Command& command, const std::string& folder) {
   m.seconds = SecondsSince(start);
   m.peakKib = usage.ru_maxrss;
   return m;
+}
+
+Measure RunBatch(const Command& command, const std::vector<std::string>& stems,
+                 const std::string& folder) {
+  Measure all;
+  all.exitCode = 0;
+  for (const std::string& stem : stems) {
+    Command one = command;
+    for (std::string& arg : one.argv) arg = WithStem(arg, stem);
+    one.stdinName = WithStem(one.stdinName, stem);
+    one.stdoutName = WithStem(one.stdoutName, stem);
+    const Measure m = RunChild(one, folder);
+    all.seconds += m.seconds;
+    all.peakKib = std::max(all.peakKib, m.peakKib);
+    if (all.exitCode == 0) all.exitCode = m.exitCode;
+    if (m.exitCode != 0 || StopRequested()) break;
+  }
+  return all;
 }
 
 }  // namespace bench

@@ -48,4 +48,11 @@ int WaitForChild(pid_t pid, bool hang, rusage* usage = nullptr);
 // Runs the command in the folder and measures it.
 Measure RunChild(const Command& command, const std::string& folder);
 
+// Runs the command once for each of `stems`, one process after the other as
+// find -exec starts them, with "{}" in its arguments and file names standing
+// for the stem: the time of them all, the largest peak, the first exit
+// code that is not 0.
+Measure RunBatch(const Command& command, const std::vector<std::string>& stems,
+                 const std::string& folder);
+
 }  // namespace bench

@@ -111,7 +111,8 @@ std::vector<std::string> ListOutputs(const std::string& folder, const std::strin
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name != linkName && name.rfind(kCrowdPrefix, 0) != 0)
+    const bool batchInput = name.starts_with(kBatchStem) && name.ends_with(kBatchInputEnd);
+    if (name != linkName && !name.starts_with(kCrowdPrefix) && !batchInput)
       files.push_back(entry.path().string());
   }
   std::sort(files.begin(), files.end());

@@ -30,8 +30,13 @@ constexpr const char* kCrowdPrefix = "cr";
 // error.
 bool CrowdFolder(const std::string& folder, int64_t count);
 
-// Every file a run wrote into its folder (all but the input `linkName` and
-// the crowding files), sorted by name.
+// How a batch's inputs are named: SMALL001.DOC, SMALL002.DOC, ...; each
+// program's output for one takes the same stem.
+constexpr const char* kBatchStem = "SMALL";
+constexpr const char* kBatchInputEnd = ".DOC";
+
+// Every file a run wrote into its folder (all but the input `linkName`, a
+// batch's inputs and the crowding files), sorted by name.
 std::vector<std::string> ListOutputs(const std::string& folder, const std::string& linkName);
 
 // Writes back the folder's file system, so pages still waiting to be

@@ -132,7 +132,8 @@ bool WriteFoldFile(Input& input, int64_t& highBytes) {
   std::string chunk;
   while (ok && written < input.bytes) {
     chunk.clear();
-    while (chunk.size() < (1 << 20)) chunk += pool[random() % pool.size()];
+    const size_t most = static_cast<size_t>(std::min<int64_t>(1 << 20, input.bytes - written));
+    while (chunk.size() < most) chunk += pool[random() % pool.size()];
     ok = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
     for (char c : chunk) highBytes += static_cast<uint8_t>(c) >= 0x80;
     written += static_cast<int64_t>(chunk.size());
@@ -195,6 +196,10 @@ bool GenerateInputs(const std::string& folder, const Sizes& sizes, Inputs& input
                  static_cast<long long>(input.bytes),
                  100.0 * static_cast<double>(high) / static_cast<double>(input.bytes));
   }
+  // A document of a few KB, as most a user converts by the hundred are.
+  inputs.small = {folder + "/small.doc", 4000, 0, 4000};
+  int64_t high = 0;
+  if (!WriteFoldFile(inputs.small, high)) return false;
   SyncFolder(folder);
   return true;
 }

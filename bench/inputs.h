@@ -1,6 +1,7 @@
 // The benchmark's generated inputs: CR LF text of words, the same lines with
 // LF ends only, that copy written 4 KiB at a time, and code page 437
-// documents, in size tiers, the same bytes on every run.
+// documents, in size tiers, and one short document, the same bytes on every
+// run.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct Inputs {
   std::vector<Input> lfOnly;  // the same lines with LF ends
   Input smallWrites;          // the largest LF-only file, written 4 KiB at a time
   std::vector<Input> fold;    // code page 437, one a size tier, smallest first
+  Input small;                // a short code page 437 document, for the batch
 };
 
 Sizes ChooseSizes(bool quick);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "bench/files.h"
+
 namespace bench {
 namespace {
 
@@ -102,7 +104,7 @@ void AddCountJobs(std::vector<Job>& jobs, const Input& lfOnly, const char* what,
       job.floorName = "read 256 KiB + AVX2 count";
       job.floor = Plain({FLOOR_COUNT_PATH, kTextName});
       job.bar = bar;
-      job.floorBar = bar > 0 ? 1.25 : 0;
+      job.floorBar = bar > 0 ? 1.05 : 0;
     }
     job.check = Check::kNothingWritten;
     job.ourExit = 1;
@@ -173,6 +175,33 @@ void AddCrowdedJobs(std::vector<Job>& jobs, const Input& text, const Job& fold) 
   jobs.push_back(Crowded(fold));
 }
 
+constexpr int kBatchFiles = 300;
+
+// lowfold started once for each of many small files, as find -exec starts
+// it, against tr started so: the cost of a start, which the static program
+// keeps low (no libraries to load and relocate). The bar is the static
+// program's, the one the tarballs hold; without one the row shows the
+// build's own.
+Job MakeBatchJob(const Input& small, const std::string& table, const std::string& staticLowfold) {
+  const bool isStatic = !staticLowfold.empty();
+  Job job = MakeFoldJob(small, table, isStatic ? 1.15 : 0, 0, "");
+  job.what = std::string("fold 300 small files, ") + (isStatic ? "static" : "dynamic");
+  job.floorName.clear();
+  job.floor = Command();
+  job.ours = Plain({isStatic ? staticLowfold : LOWFOLD_PATH, std::string("{}") + kBatchInputEnd});
+  job.peer = Tr(table);
+  job.peer.stdinName = std::string("{}") + kBatchInputEnd;
+  job.peer.stdoutName = "{}.TR";
+  job.check = Check::kBatchFold;
+  job.countsForMemory = false;  // a small file's peak, no tier of its own
+  for (int i = 1; i <= kBatchFiles; ++i) {
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "%s%03d", kBatchStem, i);
+    job.batch.push_back(stem);
+  }
+  return job;
+}
+
 }  // namespace
 
 // In octal, so that a "-" is no range.
@@ -190,7 +219,8 @@ Command Tr(const std::string& table) {
   return {{"tr", "\\200-\\377", table}, kFoldName, kTrOutput, {"LC_ALL=C"}, false};
 }
 
-std::vector<Job> MakeJobs(const Inputs& inputs, const std::string& table) {
+std::vector<Job> MakeJobs(const Inputs& inputs, const std::string& table,
+                          const std::string& staticLowfold) {
   std::vector<Job> jobs;
   const std::vector<Input>& text = inputs.text;
   for (size_t i = 0; i < text.size(); ++i) AddSplitJobs(jobs, text[i], i + 1 == text.size());
@@ -207,6 +237,7 @@ std::vector<Job> MakeJobs(const Inputs& inputs, const std::string& table) {
   // The largest input for lowfold too, for its peak memory (plain text:
   // tr's fold changes nothing there).
   jobs.push_back(MakeFoldJob(text.back(), table, 0, 0, "fold (plain text)"));
+  jobs.push_back(MakeBatchJob(inputs.small, table, staticLowfold));
   jobs.push_back(MakeTerminalJob(text.back()));
   AddCrowdedJobs(jobs, text.back(), MakeFoldJob(inputs.fold.back(), table, 0, 0, "fold"));
   return jobs;

@@ -18,7 +18,7 @@ constexpr const char* kFoldName = "BENCH.DOC";
 constexpr const char* kFoldOutput = "BENCH.TXT";
 constexpr const char* kTrOutput = "TR.OUT";
 
-enum class Check { kParts, kFold, kNothingWritten };
+enum class Check { kParts, kFold, kBatchFold, kNothingWritten };
 
 struct Job {
   std::string what;
@@ -39,6 +39,10 @@ struct Job {
   // Files of other names (kCrowdPrefix...) beside the input in the folder
   // our runs use; their peer is then the same run in an empty folder.
   int64_t crowd = 0;
+  // The stems of a batch's inputs (kBatchStem...), each a link to the
+  // input: ours and the peer run once for each, "{}" in their commands
+  // standing for it. Empty: one run a turn.
+  std::vector<std::string> batch;
 };
 
 // tr's second set for lowfold's fold, from the rule itself (not from our
@@ -48,7 +52,10 @@ std::string MakeTrTable();
 // tr folding kFoldName into kTrOutput with `table`.
 Command Tr(const std::string& table);
 
-// Every job, in the table's order; they point into `inputs`.
-std::vector<Job> MakeJobs(const Inputs& inputs, const std::string& table);
+// Every job, in the table's order; they point into `inputs`. The batch runs
+// `staticLowfold`, lowfold linked statically, where the caller built one
+// (empty: the build's own).
+std::vector<Job> MakeJobs(const Inputs& inputs, const std::string& table,
+                          const std::string& staticLowfold);
 
 }  // namespace bench

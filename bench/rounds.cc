@@ -20,6 +20,8 @@ std::string MakeRunFolder(const std::string& jobFolder, const char* name, const 
   std::string folder = jobFolder + "/" + name;
   fs::create_directories(folder);
   fs::create_hard_link(job.input->path, folder + "/" + job.linkName);
+  for (const std::string& stem : job.batch)
+    fs::create_hard_link(job.input->path, folder + "/" + stem + kBatchInputEnd);
   if (!CrowdFolder(folder, crowd)) throw std::runtime_error("cannot crowd " + folder);
   SyncFolder(folder);
   return folder;
@@ -31,7 +33,7 @@ std::string RunTurn(const Job& job, Side side, const std::string& folder,
   const Command& command = side == Side::kOurs   ? job.ours
                            : side == Side::kPeer ? job.peer
                                                  : job.floor;
-  Measure m = RunChild(command, folder);
+  Measure m = job.batch.empty() ? RunChild(command, folder) : RunBatch(command, job.batch, folder);
   (side == Side::kOurs ? row.ours : side == Side::kPeer ? row.peer : row.floor).push_back(m);
   std::string problem;
   if (StopRequested()) {

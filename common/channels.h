@@ -20,10 +20,14 @@ constexpr int kLastChannel = 255;
 // while positions, the moment old contents go, and straight writes of long
 // texts behave as with the small buffer.
 constexpr size_t kBufferSize = 64 * 1024;
-// Line input and block views read this much at a time into a buffer of
-// their own, where the lines are scanned and from where a run of plain
-// lines goes out: one kernel copy in, one out.
+// Line input reads this much at a time into a buffer of its own, where the
+// lines are scanned and from where a run of plain lines goes out: one
+// kernel copy in, one out.
 constexpr size_t kReadAheadSize = 1024 * 1024;
+// Block views read less at a time: the count looks at each byte once, right
+// after the kernel's copy, while the core's cache still holds it (a view of
+// the read-ahead's size outgrows it).
+constexpr size_t kBlockViewSize = 256 * 1024;
 
 // Buffers start on a page, as the kernel copies best.
 struct FreeBuffer {
@@ -38,8 +42,8 @@ struct Channel {
   int handle = -1;
   uint64_t device = 0;  // the host file's identity, to refuse a second opening
   uint64_t inode = 0;
-  // Output: kBufferSize bytes; line input (from the open) and block views
-  // (from the first): the read-ahead, kReadAheadSize bytes.
+  // Output: kBufferSize bytes; line input (from the open): the read-ahead,
+  // kReadAheadSize bytes; block views (from the first): kBlockViewSize.
   Buffer buffer;
   size_t fill = 0;
   size_t index = 0;

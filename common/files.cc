@@ -389,7 +389,7 @@ std::string_view ViewBlock(int channel, int32_t position, int32_t most) {
   if (position <= 0) FailChannel(channel, kBadPosition, op);
   if (!IsBlockMode(file.mode)) FailChannel(channel, kWrongMode, op);
   if (most <= 0) return {};
-  if (!file.buffer) file.buffer = NewBuffer(kReadAheadSize);
+  if (!file.buffer) file.buffer = NewBuffer(kBlockViewSize);
   const int64_t offset = position - 1;
   if (offset < file.start || offset >= file.start + static_cast<int64_t>(file.fill)) {
     if (offset != file.hostOffset) {
@@ -401,7 +401,7 @@ std::string_view ViewBlock(int channel, int32_t position, int32_t most) {
     file.fill = 0;
     size_t got = 0;
     const platform::HostError error =
-        Host().Read(file.handle, file.buffer.get(), kReadAheadSize, got);
+        Host().Read(file.handle, file.buffer.get(), kBlockViewSize, got);
     if (error)
       FailChannel(channel, NoteHostError(error, ReadErrorNumber(error.error, file.characterDevice)),
                   op);

@@ -70,7 +70,7 @@ int32_t ScanPlainLinesBaseline(const char* p, const char* end, int32_t most, siz
   return ScanWith<MarksOf64>(p, end, most, longest, runEnd);
 }
 
-#if !defined(__x86_64__)
+#if !defined(SEGMIT_LOWFOLD_AVX2_KERNELS)
 // No AVX2 here: HasAvx2() is false, and these are never called.
 const char* FindRunStopAvx2(const char* p, const char* end) {
   return FindRunStopBaseline(p, end);

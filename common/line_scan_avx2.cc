@@ -2,7 +2,7 @@
 // with -mavx2 -mpopcnt, so everything in it inlines into the loops).
 #include "common/line_scan.h"
 
-#if defined(__AVX2__)
+#if defined(SEGMIT_LOWFOLD_AVX2_KERNELS)
 #include <immintrin.h>
 
 #include "common/line_scan_loop.h"

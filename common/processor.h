@@ -1,6 +1,8 @@
 // The one choice of instruction set: the vector kernels built for AVX2 (in
 // the *_avx2.cc files) run only where the processor has it; everything
-// else is built for the x86-64 baseline, SSE2.
+// else is built for the target's baseline (SSE2 on x86-64, the plain loops
+// elsewhere). The build defines SEGMIT_LOWFOLD_AVX2_KERNELS where it builds
+// those kernels, and the sources ask nothing else.
 #pragma once
 
 namespace common {

@@ -98,7 +98,7 @@ void FoldHighBytesBaseline(char* bytes, size_t size) {
   for (; i < size; ++i) FoldByte(bytes[i]);
 }
 
-#if !defined(__x86_64__)
+#if !defined(SEGMIT_LOWFOLD_AVX2_KERNELS)
 void FoldHighBytesAvx2(char* bytes, size_t size) {
   FoldHighBytesBaseline(bytes, size);  // never called: no AVX2 here
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-#if defined(__AVX2__)
+#if defined(SEGMIT_LOWFOLD_AVX2_KERNELS)
 #include <immintrin.h>
 
 #include "converter/fold_ranges.h"

@@ -111,7 +111,7 @@ int32_t CountCarriageReturnsBaseline(const char* at, size_t size, bool& markSeen
   return count;
 }
 
-#if !defined(__x86_64__)
+#if !defined(SEGMIT_LOWFOLD_AVX2_KERNELS)
 int32_t CountCarriageReturnsAvx2(const char* at, size_t size, bool& markSeen) {
   return CountCarriageReturnsBaseline(at, size, markSeen);  // never called: no AVX2 here
 }

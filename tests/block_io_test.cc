@@ -47,7 +47,7 @@ TEST_F(BlockIoTest, BlockReadsAt8192ByteBoundaries) {
 // Views of a block channel come from its read-ahead; block reads and
 // positions go on exactly where the views left off, and back.
 TEST_F(BlockIoTest, BlockViewsHandOverToPositionsAndBlockReads) {
-  constexpr int32_t kBlock = static_cast<int32_t>(common::kReadAheadSize);
+  constexpr int32_t kBlock = static_cast<int32_t>(common::kBlockViewSize);
   std::string bytes(static_cast<size_t>(kBlock) * 2 + 1000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
   dir_.Write("in.dat", bytes);

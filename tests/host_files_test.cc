@@ -11,6 +11,12 @@
 #include "tests/support/faulty_host_files.h"
 #include "tests/support/run_program.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #ifdef _WIN32
 #include <windows.h>
 
@@ -81,6 +87,83 @@ TEST(RealHostFilesTest, CreatesWritesReadsAndLists) {
   ASSERT_EQ(host.Status(dir.Join("sub"), status).error, 0);
   EXPECT_TRUE(status.isDirectory);
 }
+
+#ifndef _WIN32
+// The held folder's stamp compares these times: whole seconds would miss a
+// change within the second.
+TEST(RealHostFilesTest, StatusTimesKeepTheirNanoseconds) {
+  ScratchDir dir;
+  dir.Write("stamped.txt", "x");
+  const struct timespec times[2] = {{1'700'000'000, 123'456'789}, {1'700'000'000, 987'654'321}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.Join("stamped.txt").c_str(), times, 0), 0);
+  RealHostFiles host;
+  HostStatus byPath, byHandle;
+  ASSERT_EQ(host.Status(dir.Join("stamped.txt"), byPath).error, 0);
+  EXPECT_EQ(byPath.modified, 1'700'000'000'987'654'321);
+  int handle = -1;
+  ASSERT_EQ(host.Open(dir.Join("stamped.txt"), HostAccess::kRead, handle).error, 0);
+  ASSERT_EQ(host.HandleStatus(handle, byHandle).error, 0);
+  host.Close(handle);
+  EXPECT_EQ(byHandle.modified, byPath.modified);
+  EXPECT_EQ(byHandle.changed, byPath.changed);
+}
+
+// What went wrong in the child below, as its exit code.
+enum FolderStep : int {
+  kHeldAndTakesFiles = 0,
+  kNoUser,
+  kNotHeld,
+  kCreateFailed,
+  kStatusFailed,
+  kListingNotRefused,
+  kStampFailed,
+};
+
+int UseFolderOneMayEnterButNotRead(const std::string& path) {
+  RealHostFiles host;
+  platform::HostFolder folder;
+  if (host.OpenFolder(path, folder).error != 0) return kNotHeld;
+  int handle = -1;
+  if (host.CreateIn(folder, "MADE.001", handle).error != 0) return kCreateFailed;
+  host.Close(handle);
+  HostStatus status;
+  if (host.StatusIn(folder, "MADE.001", status).error != 0 || !status.isRegular)
+    return kStatusFailed;
+  if (host.ListFolder(folder, [](std::string_view) {}).error != EACCES) return kListingNotRefused;
+  if (host.HandleStatus(folder.handle, status).error != 0 || !status.isDirectory)
+    return kStampFailed;
+  host.Close(folder.handle);
+  return kHeldAndTakesFiles;
+}
+
+// A folder one may write in and enter but not read (mode 0300) is held all
+// the same: the files made in it land in it and its entries answer, only
+// its listing is refused. Run as a user the permissions bind: root is made
+// nobody in a child of its own.
+TEST(RealHostFilesTest, AFolderOneMayEnterButNotReadIsHeldAndTakesFiles) {
+  ScratchDir dir;
+  dir.MakeFolders("shut");
+  const std::string shut = dir.Join("shut");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      const uid_t nobody = 65534;
+      if (::chown(shut.c_str(), nobody, nobody) != 0 || ::setgid(nobody) != 0 ||
+          ::setuid(nobody) != 0)
+        ::_exit(kNoUser);
+    }
+    if (::chmod(shut.c_str(), 0300) != 0) ::_exit(kNoUser);
+    ::_exit(UseFolderOneMayEnterButNotRead(shut));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kHeldAndTakesFiles);
+  ::chmod(shut.c_str(), 0700);
+  EXPECT_EQ(dir.Read("shut/MADE.001"), "");
+}
+#endif
 
 TEST(FaultyHostFilesTest, StrikesTheChosenCallOnceAndLogsEveryCall) {
   ScratchDir dir;

@@ -4,6 +4,7 @@
 // device names and a working directory of any name.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -243,6 +244,28 @@ TEST_F(HostLookupTest, NameTakenByAnyEntry) {
     EXPECT_EQ(common::FileNameTaken(c.name), c.taken) << c.name;
   }
 }
+
+#ifndef _WIN32
+// A folder one may enter but not read, on a POSIX host that cannot hold it
+// (with neither O_PATH nor O_SEARCH): the refusal leaves its names to be found
+// by path, where the refused listing leaves the test of the exact name, and
+// the files made in it are made there.
+TEST_F(HostLookupTest, AFolderTheHostCannotHoldIsLookedUpByPath) {
+  dir_.Write("NOTES.TXT", "a\r\n");
+  dir_.Write("NOTES.002", "");
+  FaultyHostFiles host;
+  platform::UseHostFiles(&host);
+  host.FailCall(HostCall::kOpenFolder, EACCES);
+  for (int nth = 1; nth <= 4; ++nth) host.FailCall(HostCall::kList, EACCES, nth);
+  common::HoldFolderOf("notes.txt");
+  EXPECT_FALSE(common::FileNameTaken("NOTES.001"));
+  EXPECT_TRUE(common::FileNameTaken("NOTES.002"));
+  common::OpenFile("NOTES.001", 2, common::FileMode::kNewOutput);
+  common::WriteLine(2, "new");
+  common::CloseAllFiles();
+  EXPECT_EQ(dir_.Read("NOTES.001"), "new\r\n");
+}
+#endif
 
 // A new output never empties or writes through what holds its name, even
 // when that appeared after the caller's check.

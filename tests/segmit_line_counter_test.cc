@@ -29,9 +29,9 @@ class LineCounterTest : public ServicesTest {
 };
 
 TEST_F(LineCounterTest, ReadsEveryByteOnceInLargeBlocks) {
-  // The count reads the file in read-ahead blocks, each byte once, never
+  // The count reads the file in block views, each byte once, never
   // past its length.
-  constexpr size_t kBlock = common::kReadAheadSize;
+  constexpr size_t kBlock = common::kBlockViewSize;
   struct Case {
     size_t length;
     int reads;
@@ -54,7 +54,7 @@ TEST_F(LineCounterTest, ReadsEveryByteOnceInLargeBlocks) {
 }
 
 TEST_F(LineCounterTest, AFileCutShortWhileCountedIsError62) {
-  dir_.Write("F.TXT", std::string(3 * common::kReadAheadSize, '\r'));
+  dir_.Write("F.TXT", std::string(3 * common::kBlockViewSize, '\r'));
   host_.ShrinkFile(dir_.Join("F.TXT"), 1000, HostCall::kRead, 2);
   EXPECT_EQ(ExitCodeOf([] { splitter::CountLines("F.TXT"); }), 255);
   EXPECT_EQ(out_, "\r\nError 62 occurred in module SEGMIT   at address 0017:0001\r\n");
@@ -72,7 +72,7 @@ TEST_F(LineCounterTest, CountsEveryCarriageReturnAndNothingElse) {
 // The line reader's last line: text after the last CR, its LF aside, up to
 // the end or a 1Ah. The view boundary falls between a CR and its LF too.
 TEST_F(LineCounterTest, TellsAnUnendedLastLine) {
-  const std::string block(common::kReadAheadSize - 1, 'x');
+  const std::string block(common::kBlockViewSize - 1, 'x');
   struct Case {
     const char* what;
     std::string bytes;

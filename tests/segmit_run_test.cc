@@ -136,9 +136,9 @@ TEST_F(SegmitRunTest, SplitsIntoEqualPartsAndGivesTheRestToTheLast) {
 }
 
 TEST_F(SegmitRunTest, CountsEveryCarriageReturnAcrossBlocks) {
-  // Lengths around the count's read-ahead block; a CR ends each file, a 1Ah
+  // Lengths around the count's block view; a CR ends each file, a 1Ah
   // sits inside, and lone LFs count for nothing.
-  constexpr size_t kBlock = common::kReadAheadSize;
+  constexpr size_t kBlock = common::kBlockViewSize;
   for (size_t length : {size_t{1}, size_t{10000}, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 1}) {
     std::string bytes(length, 'x');
     int crs = 0;

@@ -35,6 +35,18 @@ std::string MixedBytes(std::mt19937& random, size_t size) {
   return bytes;
 }
 
+// The kernels' own question to the processor answers as the compiler's
+// does: a wrong "no" would leave the AVX2 kernels unused and their tests
+// skipped.
+TEST(VectorScans, TheProcessorCheckAnswersAsTheCompilersDoes) {
+#if defined(SEGMIT_LOWFOLD_AVX2_KERNELS)
+  EXPECT_EQ(common::HasAvx2(),
+            __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0);
+#else
+  EXPECT_FALSE(common::HasAvx2());
+#endif
+}
+
 TEST(VectorScans, Avx2AndBaselineAgreeEverywhere) {
   if (!common::HasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937 random(12);
@@ -103,9 +115,10 @@ TEST(VectorCounts, EveryKernelCountsEveryCarriageReturn) {
       ASSERT_EQ(markSeen, mark) << kernel.name << ", " << size << " bytes";
     }
   };
-  // Every length up to a few wide steps, with CRs at every third place and
-  // bytes that differ from CR by one bit.
-  for (size_t length = 0; length <= 70; ++length) {
+  // Every length up to two of the widest steps and the narrower ones and
+  // bytes after them, with CRs at every third place and bytes that differ
+  // from CR by one bit.
+  for (size_t length = 0; length <= 300; ++length) {
     for (size_t phase = 0; phase < 3; ++phase) {
       SCOPED_TRACE(phase);
       std::string block(length, '\x8d');
@@ -121,8 +134,9 @@ TEST(VectorCounts, EveryKernelCountsEveryCarriageReturn) {
       ASSERT_NO_FATAL_FAILURE(expectCount(block.data(), block.size(), expected));
     }
   }
-  // One 1Ah at every place, in the vector steps and in the tail.
-  for (size_t length = 1; length <= 70; ++length) {
+  // One 1Ah at every place, in each of the four sums of the widest step,
+  // in the narrower steps and in the tail.
+  for (size_t length = 1; length <= 300; ++length) {
     for (size_t at = 0; at < length; ++at) {
       std::string block(length, '\r');
       block[at] = '\x1A';
@@ -131,8 +145,9 @@ TEST(VectorCounts, EveryKernelCountsEveryCarriageReturn) {
     }
   }
   // Nothing but CRs: byte lanes fill up to their limit of 255 hits, which
-  // the baseline reaches after 4080 bytes and AVX2 after 8160.
-  for (size_t length : {8159, 8160, 8161, 8192}) {
+  // the baseline reaches after 4080 bytes and AVX2 after 32,640 (255 steps
+  // of 128), the narrower steps and single bytes after it.
+  for (size_t length : {4080, 4081, 32639, 32640, 32641, 32640 + 127, 65280 + 96 + 31}) {
     const std::string block(length, '\r');
     ASSERT_NO_FATAL_FAILURE(expectCount(block.data(), block.size(), static_cast<int32_t>(length)));
   }

@@ -14,6 +14,16 @@
 namespace platform {
 namespace {
 
+// How a folder is opened for search alone: Linux's O_PATH, else POSIX's
+// O_SEARCH (the BSDs, macOS); 0 where the host has neither.
+#if defined(O_PATH)
+constexpr int kSearchOnly = O_PATH;
+#elif defined(O_SEARCH)
+constexpr int kSearchOnly = O_SEARCH;
+#else
+constexpr int kSearchOnly = 0;
+#endif
+
 int OpenFlags(HostAccess access) {
   switch (access) {
     case HostAccess::kRead:
@@ -42,6 +52,33 @@ int ReadRetrying(int handle, char* bytes, size_t count, size_t& got) {
   return n < 0 ? errno : 0;
 }
 
+// A status time in nanoseconds: POSIX 2008 names the members st_mtim and
+// st_ctim, macOS st_mtimespec and st_ctimespec; a host with neither gives
+// whole seconds.
+int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+int64_t ModifiedOf(const struct stat& st) {
+#if defined(HAVE_STAT_ST_MTIM)
+  return Nanoseconds(st.st_mtim);
+#elif defined(HAVE_STAT_ST_MTIMESPEC)
+  return Nanoseconds(st.st_mtimespec);
+#else
+  return Nanoseconds({st.st_mtime, 0});
+#endif
+}
+
+int64_t ChangedOf(const struct stat& st) {
+#if defined(HAVE_STAT_ST_MTIM)
+  return Nanoseconds(st.st_ctim);
+#elif defined(HAVE_STAT_ST_MTIMESPEC)
+  return Nanoseconds(st.st_ctimespec);
+#else
+  return Nanoseconds({st.st_ctime, 0});
+#endif
+}
+
 void FillStatus(const struct stat& st, HostStatus& status) {
   status.isDirectory = S_ISDIR(st.st_mode);
   status.isRegular = S_ISREG(st.st_mode);
@@ -49,8 +86,8 @@ void FillStatus(const struct stat& st, HostStatus& status) {
   status.device = static_cast<uint64_t>(st.st_dev);
   status.inode = static_cast<uint64_t>(st.st_ino);
   status.size = static_cast<int64_t>(st.st_size);
-  status.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-  status.changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  status.modified = ModifiedOf(st);
+  status.changed = ChangedOf(st);
 }
 
 // The entries of an open directory stream, which it closes.
@@ -84,8 +121,11 @@ HostError RealHostFiles::Open(const std::string& path, HostAccess access, int& h
     if (flags != -1) ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
   }
   // Files are read front to back: a larger read-ahead. Only a hint; pipes
-  // and devices refuse it.
+  // and devices refuse it, and a host without it (macOS) reads ahead as it
+  // will.
+#if defined(HAVE_POSIX_FADVISE)
   if (error == 0) ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
   return error;
 }
 
@@ -144,10 +184,11 @@ HostError RealHostFiles::List(const std::string& directory, std::vector<std::str
 HostError RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder) {
   int handle = -1;
   int error = OpenRetrying(path, O_RDONLY | O_DIRECTORY, handle);
-#ifdef O_PATH
-  // One that may be entered but not read still takes the files made in it.
-  if (error == EACCES) error = OpenRetrying(path, O_PATH | O_DIRECTORY, handle);
-#endif
+  // One that may be entered but not read still takes the files made in it,
+  // held for search alone. A host that cannot (neither flag) refuses it
+  // with EACCES, and its names are found by path.
+  if (error == EACCES && kSearchOnly != 0)
+    error = OpenRetrying(path, kSearchOnly | O_DIRECTORY, handle);
   if (error != 0) return error;
   folder.handle = handle;
   folder.path = path;
