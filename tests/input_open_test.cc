@@ -45,28 +45,52 @@ TEST_F(InputOpenTest, AnInputThatVanishedBeforeTheCountIsError53AndNotMade) {
   EXPECT_TRUE(dir_.List().empty()) << dir_.List()[0];
 }
 
+// True when the host tells when a file was made, as Linux' statx and
+// Windows do on most file systems.
+bool HostTellsBirths(const ScratchDir& dir) {
+  dir.Write("born", "");
+  common::OpenFile("born", 1, common::FileMode::kLineInput);
+  const bool told = common::IdentityOf(1).born != 0;
+  common::CloseFiles({1});
+  std::filesystem::remove(HostPath(dir.Join("born")));
+  return told;
+}
+
 // Another program changes the input after the count, right before the
 // copy opens it: the lines counted are not all there, or not these, and the
-// plan made from them would give parts missing or a single part.
+// plan made from them would give parts missing or a single part. A file
+// made in the removed one's place under its inode, as ext4 gives it, is
+// told apart by its birth, else by its status change.
 TEST_F(InputOpenTest, AnInputChangedBetweenTheCountAndTheCopyIsError62AndNoPartIsMade) {
   std::string text;
   for (int i = 10; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";  // 9 bytes each
   const std::string path = dir_.Join("IN.TXT");
+  const bool births = HostTellsBirths(dir_);
   struct Case {
     const char* what;
     std::function<void()> change;
     bool refused;
+    bool oneInode;  // the new file gets the old one's inode
   } cases[] = {
-      {"cut to half", [&] { std::filesystem::resize_file(HostPath(path), text.size() / 2); }, true},
-      {"truncated", [&] { std::filesystem::resize_file(HostPath(path), 0); }, true},
+      {"cut to half", [&] { std::filesystem::resize_file(HostPath(path), text.size() / 2); }, true,
+       false},
+      {"truncated", [&] { std::filesystem::resize_file(HostPath(path), 0); }, true, false},
       {"replaced by rename, as long",
        [&] {
          dir_.Write("IN.NEW", std::string(text.size(), 'x') + "\r\n");
          std::filesystem::rename(HostPath(dir_.Join("IN.NEW")), HostPath(path));
        },
-       true},
-      // Grown, it still holds what was counted: split as planned.
-      {"grown", [&] { dir_.Write("IN.TXT", text + "more\r\n"); }, false},
+       true, false},
+      {"removed and made again, as long, under its inode",
+       [&] {
+         std::filesystem::remove(HostPath(path));
+         dir_.Write("IN.TXT", std::string(text.size(), 'y'));
+       },
+       true, true},
+      // Grown, it still holds what was counted: split as planned, where the
+      // host tells births; else its changed status cannot be told from a
+      // new file's.
+      {"grown", [&] { dir_.Write("IN.TXT", text + "more\r\n"); }, !births, true},
   };
   std::string errors;
   platform::UseTestStderr(&errors);
@@ -75,6 +99,7 @@ TEST_F(InputOpenTest, AnInputChangedBetweenTheCountAndTheCopyIsError62AndNoPartI
     dir_.Write("IN.TXT", text);
     FaultyHostFiles host;
     host.ChangeBefore(HostCall::kOpen, c.change, 2);  // the count's open is the first
+    if (c.oneInode) host.GiveFilesOneInode();
     platform::UseHostFiles(&host);
     errors.clear();
     int number = FatalNumber([] {
