@@ -154,7 +154,7 @@ HostError RealHostFiles::HandleStatus(int handle, HostStatus& status) {
   struct stat st;
   if (::fstat(handle, &st) != 0) return errno;
   FillStatus(st, status);
-  AddBirth(handle, status);
+  if (status.isRegular) AddBirth(handle, status);
   return 0;
 }
 
