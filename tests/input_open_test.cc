@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,15 +46,24 @@ TEST_F(InputOpenTest, AnInputThatVanishedBeforeTheCountIsError53AndNotMade) {
   EXPECT_TRUE(dir_.List().empty()) << dir_.List()[0];
 }
 
-// True when the host tells when a file was made, as Linux' statx and
-// Windows do on most file systems.
-bool HostTellsBirths(const ScratchDir& dir) {
-  dir.Write("born", "");
-  common::OpenFile("born", 1, common::FileMode::kLineInput);
-  const bool told = common::IdentityOf(1).born != 0;
+// When the file on channel 1 was made, as the host tells it.
+int64_t BirthOf(const std::string& name) {
+  common::OpenFile(name, 1, common::FileMode::kLineInput);
+  const int64_t born = common::IdentityOf(1).born;
   common::CloseFiles({1});
+  return born;
+}
+
+// True when the host tells when a file was made and a write leaves it as it
+// was, as Linux' statx and Windows do on most file systems (Wine may give
+// a time that moves with each change instead).
+bool HostKeepsBirths(const ScratchDir& dir) {
+  dir.Write("born", "a");
+  const int64_t born = BirthOf("born");
+  std::ofstream(HostPath(dir.Join("born")), std::ios::binary | std::ios::app) << "b";
+  const bool kept = born != 0 && BirthOf("born") == born;
   std::filesystem::remove(HostPath(dir.Join("born")));
-  return told;
+  return kept;
 }
 
 // Another program changes the input after the count, right before the
@@ -65,7 +75,7 @@ TEST_F(InputOpenTest, AnInputChangedBetweenTheCountAndTheCopyIsError62AndNoPartI
   std::string text;
   for (int i = 10; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";  // 9 bytes each
   const std::string path = dir_.Join("IN.TXT");
-  const bool births = HostTellsBirths(dir_);
+  const bool births = HostKeepsBirths(dir_);
   struct Case {
     const char* what;
     std::function<void()> change;
