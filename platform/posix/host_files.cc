@@ -51,7 +51,7 @@ void AddBirth(int handle, HostStatus& status) {
 }
 
 // Open, relative to the folder `at`.
-int OpenFile(int at, const std::string& path, HostAccess access, int& handle) {
+int OpenAt(int at, const std::string& path, HostAccess access, int& handle) {
   // A read open never waits: a FIFO put in an input's place would hold it
   // until a writer came, with the signals that could end it ignored. Once
   // open, reads wait again, and the caller tells from the handle's status
@@ -109,7 +109,7 @@ int ReadEntries(DIR* dir, const std::function<void(std::string_view)>& each) {
 }  // namespace
 
 HostError RealHostFiles::Open(const std::string& path, HostAccess access, int& handle) {
-  return OpenFile(AT_FDCWD, path, access, handle);
+  return OpenAt(AT_FDCWD, path, access, handle);
 }
 
 HostError RealHostFiles::Create(const std::string& path, int& handle) {
@@ -181,7 +181,7 @@ HostError RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder)
 HostError RealHostFiles::OpenIn(const HostFolder& folder, const std::string& name,
                                 HostAccess access, int& handle) {
   // Relative to the held folder, whatever its path leads to by now.
-  return OpenFile(folder.handle, name, access, handle);
+  return OpenAt(folder.handle, name, access, handle);
 }
 
 HostError RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, int& handle) {
