@@ -250,12 +250,14 @@ void RequireSameFile(int channel, const FileIdentity& counted) {
   // A file made in the place of a removed one may get its inode again: its
   // birth tells them apart. Where the host does not tell births, its status
   // change does, which also refuses a file that only grew.
-  const bool sameBirth = counted.born != 0 || file.born != 0 ? file.born == counted.born
-                                                             : file.changed == counted.changed;
-  if (file.device != counted.device || file.inode != counted.inode || !sameBirth) {
+  const bool births = counted.born != 0 || file.born != 0;
+  if (file.device != counted.device || file.inode != counted.inode ||
+      (births && file.born != counted.born)) {
     change = "another file took its name after the count";
   } else if (file.length < counted.length) {
     change = "cut short after the count";
+  } else if (!births && file.changed != counted.changed) {
+    change = "changed after the count";
   }
   if (change == nullptr) return;
   FailChannel(channel, NoteCauseWords(change, kReadPastEnd), FailedOp::kOpen);

@@ -75,11 +75,10 @@ TEST_F(InputOpenTest, AnInputChangedBetweenTheCountAndTheCopyIsError62AndNoPartI
   std::string text;
   for (int i = 10; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";  // 9 bytes each
   const std::string path = dir_.Join("IN.TXT");
-  const bool births = HostKeepsBirths(dir_);
   struct Case {
     const char* what;
     std::function<void()> change;
-    bool refused;
+    bool refused;   // where the host keeps births; without them, every change is refused
     bool oneInode;  // the new file gets the old one's inode
   } cases[] = {
       {"cut to half", [&] { std::filesystem::resize_file(HostPath(path), text.size() / 2); }, true,
@@ -98,40 +97,52 @@ TEST_F(InputOpenTest, AnInputChangedBetweenTheCountAndTheCopyIsError62AndNoPartI
        },
        true, true},
       // Grown, it still holds what was counted: split as planned, where the
-      // host tells births; else its changed status cannot be told from a
+      // host keeps births; else its changed status cannot be told from a
       // new file's.
-      {"grown", [&] { dir_.Write("IN.TXT", text + "more\r\n"); }, !births, true},
+      {"grown", [&] { dir_.Write("IN.TXT", text + "more\r\n"); }, false, true},
   };
+  // Windows tells every file's birth.
+  std::vector<bool> hiding = {false};
+#ifndef _WIN32
+  hiding.push_back(true);
+#endif
+  const bool births = HostKeepsBirths(dir_);
   std::string errors;
   platform::UseTestStderr(&errors);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    dir_.Write("IN.TXT", text);
-    FaultyHostFiles host;
-    host.ChangeBefore(HostCall::kOpen, c.change, 2);  // the count's open is the first
-    if (c.oneInode) host.GiveFilesOneInode();
-    platform::UseHostFiles(&host);
-    errors.clear();
-    int number = FatalNumber([] {
-      bool unendedLine = false;
-      common::FileIdentity counted;
-      int32_t lines = splitter::CountLines("in.txt", unendedLine, counted);
-      std::vector<std::string> parts;
-      splitter::MakePartNames(parts, 3, "IN.TXT");
-      splitter::CopyParts("IN.TXT", "in.txt", parts, lines, counted);
-    });
-    platform::UseHostFiles(nullptr);
-    if (c.refused) {
-      EXPECT_EQ(number, 62);
-      EXPECT_NE(out_.find(" at address 0010:0001"), std::string::npos) << out_;
-      EXPECT_EQ(errors.rfind("segmit: cannot open IN.TXT: ", 0), 0u) << errors;
-      EXPECT_NE(errors.find(" (error 62 at 0010:0001)"), std::string::npos) << errors;
-      EXPECT_EQ(dir_.List(), std::vector<std::string>{"IN.TXT"});
-    } else {
-      EXPECT_EQ(number, -1) << out_;
-      EXPECT_EQ(dir_.Read("IN.003"), text.substr(text.size() / 3 * 2) + "more\r\n");
+  for (const bool hidden : hiding) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (hidden ? ", births hidden" : ""));
+      const bool refused = c.refused || hidden || !births;
+      dir_.Write("IN.TXT", text);
+      FaultyHostFiles host;
+      host.ChangeBefore(HostCall::kOpen, c.change, 2);  // the count's open is the first
+      if (c.oneInode) host.GiveFilesOneInode();
+      if (hidden) host.HideBirths();
+      platform::UseHostFiles(&host);
+      errors.clear();
+      int number = FatalNumber([] {
+        bool unendedLine = false;
+        common::FileIdentity counted;
+        int32_t lines = splitter::CountLines("in.txt", unendedLine, counted);
+        std::vector<std::string> parts;
+        splitter::MakePartNames(parts, 3, "IN.TXT");
+        splitter::CopyParts("IN.TXT", "in.txt", parts, lines, counted);
+      });
+      common::CloseAllFiles();  // a copy that ends leaves its input to the main routine's end
+      platform::UseHostFiles(nullptr);
+      if (refused) {
+        EXPECT_EQ(number, 62);
+        EXPECT_NE(out_.find(" at address 0010:0001"), std::string::npos) << out_;
+        EXPECT_EQ(errors.rfind("segmit: cannot open IN.TXT: ", 0), 0u) << errors;
+        EXPECT_NE(errors.find(" (error 62 at 0010:0001)"), std::string::npos) << errors;
+        EXPECT_EQ(dir_.List(), std::vector<std::string>{"IN.TXT"});
+      } else {
+        EXPECT_EQ(number, -1) << out_;
+        EXPECT_EQ(dir_.Read("IN.003"), text.substr(text.size() / 3 * 2) + "more\r\n");
+      }
+      for (const std::string& name : dir_.List())
+        std::filesystem::remove(HostPath(dir_.Join(name)));
     }
-    for (const std::string& name : dir_.List()) std::filesystem::remove(HostPath(dir_.Join(name)));
   }
   platform::UseTestStderr(nullptr);
 }

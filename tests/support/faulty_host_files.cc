@@ -173,6 +173,7 @@ platform::HostError FaultyHostFiles::HandleStatus(int handle, platform::HostStat
   const platform::HostError error = platform::RealHost().HandleStatus(handle, status);
   if (!error && largeFolders_ && status.isDirectory) status.size = int64_t{1} << 40;
   if (!error && oneInode_ && status.isRegular) status.inode = 1;
+  if (hideBirths_) status.born = 0;
   return error;
 }
 

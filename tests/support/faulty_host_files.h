@@ -60,6 +60,8 @@ class FaultyHostFiles final : public platform::HostFiles {
   // Regular files all say the same inode, as a file made in the place of a
   // removed one may get its inode again.
   void GiveFilesOneInode() { oneInode_ = true; }
+  // Files say nothing of their birth, as on a file system that keeps none.
+  void HideBirths() { hideBirths_ = true; }
   // The same, but the other program does `change` (puts another file, a
   // FIFO or a link in the file's place).
   void ChangeBefore(HostCall before, std::function<void()> change, int nth = 1);
@@ -132,4 +134,5 @@ class FaultyHostFiles final : public platform::HostFiles {
   std::vector<std::string> reserved_;
   bool largeFolders_ = false;
   bool oneInode_ = false;
+  bool hideBirths_ = false;
 };
