@@ -221,6 +221,7 @@ struct HeldFolder {
   struct Taking {
     std::string hostName;
     bool exact = false;  // its name is the upper-case name itself
+    int entries = 0;     // of all the entries equal to the name ignoring case
   };
   std::unordered_map<std::string, Taking> taking;  // of the wanted names, those taken
   // The run made an entry since `taking` was answered: another program's
@@ -287,6 +288,7 @@ void AddTakingEntry(HeldFolder& held, std::string_view hostName, std::string& do
   const bool exact = key == dosName;
   auto [it, added] = held.taking.try_emplace(key);
   HeldFolder::Taking& taking = it->second;
+  ++taking.entries;
   if (added || (exact && !taking.exact) || (!taking.exact && hostName < taking.hostName)) {
     taking.hostName.assign(hostName);
     taking.exact = exact;
@@ -335,11 +337,15 @@ void ForEachSpelling(const std::string& made, Each each) {
 // however large it grows.
 constexpr double kFolderBytesPerLookUp = 32 * 5;
 
+bool LookUpIsCheaper(size_t spellings, const HostStatus& status) {
+  return platform::HostFindsNamesIgnoringCase() ||
+         static_cast<double>(spellings) * kFolderBytesPerLookUp < static_cast<double>(status.size);
+}
+
 bool LookUpIsCheaper(const HeldFolder& held, const HostStatus& status) {
   size_t spellings = 0;
   for (const std::string& made : held.wanted) spellings += SpellingCount(made);
-  return platform::HostFindsNamesIgnoringCase() ||
-         static_cast<double>(spellings) * kFolderBytesPerLookUp < static_cast<double>(status.size);
+  return LookUpIsCheaper(spellings, status);
 }
 
 void LookUpName(HeldFolder& held, const std::string& made) {
@@ -407,11 +413,12 @@ bool FindTakingEntryHeld(const std::string& made, HostFile& file) {
 }
 
 // The run's own new entry changes the folder: its new times are taken in,
-// so that only a later change makes it be read again, and each made name
-// asked from now on is looked up on its own, since another program's entry
-// made just before the create moved the times along with it. Never fails
-// (the file exists now and has no channel yet): a stamp the host cannot
-// tell has the folder read again at the next question.
+// so that only a later change makes it be read again. Another program's
+// entry made just before the create moved the times along with it: the
+// check after the create (TakenInAnotherCase) reads the folder again where
+// that is cheap, else each made name asked from now on is looked up on its
+// own. Never fails (the file exists now and has no channel yet): a stamp
+// the host cannot tell has the folder read again at the next question.
 void NoteMadeEntry(HeldFolder& held) {
   if (!held.listed) return;
   held.madeSince = true;
@@ -636,11 +643,22 @@ bool TakenInAnotherCase(const HostFile& file) {
   if (!file.inHeldFolder || platform::HostFindsNamesIgnoringCase()) return false;
   std::string made;
   if (!platform::DosNameOf(file.name, made)) return false;
+  HeldFolder& held = Held();
+  HostStatus status;
+  if (held.listed && !Host().HandleStatus(held.folder.handle, status) &&
+      !LookUpIsCheaper(SpellingCount(made), status)) {
+    // Read again, the folder answers every name as it is now, which the
+    // next part's create needs too.
+    held.listed = false;
+    RefreshListing(held);
+    const auto it = held.taking.find(made);
+    return it != held.taking.end() && it->second.entries > 1;
+  }
   bool taken = false;
   ForEachSpelling(made, [&](const std::string& hostName) {
     HostStatus entry;
     if (taken || hostName == file.name) return;
-    const platform::HostError error = Host().StatusIn(Held().folder, hostName, entry);
+    const platform::HostError error = Host().StatusIn(held.folder, hostName, entry);
     taken =
         !error || (error.error != ENOENT && error.error != ENOTDIR && error.error != ENAMETOOLONG);
   });

@@ -72,8 +72,10 @@ void ExpectMadeName(const DosPath& path);
 platform::HostError CreateMadeFile(const HostFile& file, int& handle);
 // True when, beside the file CreateMadeFile made in the held folder, an
 // entry holds its name in another case: one another program made while the
-// create was under way, which the look-up before it could not see yet. A
-// look-up the host cannot answer counts as taken.
+// create was under way, which the look-up before it could not see yet. By
+// a listing where that costs less than a look-up of each case of the name,
+// which then answers the names still to be made as well. A look-up the
+// host cannot answer counts as taken.
 bool TakenInAnotherCase(const HostFile& file);
 // Opens the existing file that FindHostFile found: one of the held folder
 // in that folder, whatever its path leads to by now.

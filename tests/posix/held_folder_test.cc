@@ -238,15 +238,17 @@ TEST_F(HeldFolderTest, ATwinMadeWhileACreateIsUnderWayIsSeen) {
   }
 }
 
-// A split into 16 reads the folder once for all the part names and their
-// creates. An entry of a part's name in another case that appears after
-// the check (right before part 2's copy) changes the folder: it is read
-// again, and that part's create is refused with error 58.
+// A split into 16 reads the folder once for all the part names, and after
+// each create once more (in a folder this small a listing costs less than
+// a look-up of each case of the name), for a twin made meanwhile. An entry
+// of a part's name in another case that appears after the check (right
+// before part 2's copy) changes the folder: it is read again, and that
+// part's create is refused with error 58.
 TEST_F(HeldFolderTest, TheFolderIsListedOnceAndAgainAfterItChanged) {
   dir_.MakeFolders("sub");
   dir_.Write("sub/notes.txt", NumberedLines(32));
   EXPECT_EQ(RunWithTail({"segmit", "sub/notes.txt", "16"}), 0) << out_;
-  EXPECT_EQ(host_.CountOf(HostCall::kList), 1);
+  EXPECT_EQ(host_.CountOf(HostCall::kList), 1 + 16);
   EXPECT_TRUE(dir_.Has("sub/NOTES.016"));
 
   ScratchDir dir;
@@ -259,7 +261,7 @@ TEST_F(HeldFolderTest, TheFolderIsListedOnceAndAgainAfterItChanged) {
   EXPECT_EQ(err_, "segmit: cannot create SUB/NOTES.003: " +
                       std::string(platform::HostErrorWords(EEXIST)) +
                       " (error 58 at 0010:0002); SUB/NOTES.001 and SUB/NOTES.002 are whole\n");
-  EXPECT_EQ(host_.CountOf(HostCall::kList), 2);
+  EXPECT_EQ(host_.CountOf(HostCall::kList), 1 + 2 + 1);
   EXPECT_EQ(EntriesOf(dir.Join("sub")),
             (std::vector<std::string>{"NOTES.001", "NOTES.002", "notes.003", "notes.txt"}));
   common::CloseAllFiles();
