@@ -42,6 +42,8 @@ struct Channel {
   int handle = -1;
   uint64_t device = 0;  // the host file's identity, to refuse a second opening
   uint64_t inode = 0;
+  int64_t born = 0;     // when it was made, 0 where the host does not tell; and
+  int64_t changed = 0;  // when its status last changed: to tell reused inodes apart
   // Output: kBufferSize bytes; line input (from the open): the read-ahead,
   // kReadAheadSize bytes; block views (from the first): kBlockViewSize.
   Buffer buffer;

@@ -49,8 +49,8 @@ int CreateEmpty(const std::string& hostPath, FileMode mode) {
 
 // Inputs are only read: no write access that watchers of the file would
 // take for a change, and a file that has gone is not made again.
-int OpenForReading(const std::string& hostPath, FileMode mode, int& handle) {
-  const platform::HostError error = Host().Open(hostPath, HostAccess::kRead, handle);
+int OpenForReading(const HostFile& file, FileMode mode, int& handle) {
+  const platform::HostError error = OpenFoundFile(file, HostAccess::kRead, handle);
   return error ? NoteHostError(error, OpenErrorNumber(error.error, mode)) : 0;
 }
 
@@ -95,7 +95,7 @@ int OpenHostFile(const HostFile& file, FileMode mode, int& handle) {
   switch (mode) {
     case FileMode::kLineInput:
     case FileMode::kBlockInput:
-      return OpenForReading(file.path, mode, handle);
+      return OpenForReading(file, mode, handle);
     case FileMode::kOutput:
       return OpenForOutput(file.path, handle);
     case FileMode::kNewOutput:
@@ -142,6 +142,14 @@ bool NormaliseForSearch(std::string_view name, DosPath& path) {
   return true;
 }
 
+// A directory is no file to open (75); a file another channel has open
+// in a way that rules this one out is error 55.
+int OpeningRefusal(const HostStatus& status, FileMode mode) {
+  if (status.isDirectory) return kFileAccessError;
+  if (IsOpenElsewhere(status.device, status.inode, mode)) return kFileAlreadyOpen;
+  return 0;
+}
+
 void CloseChannel(int channel) {
   Channel* file = OpenChannel(channel);
   if (file == nullptr) return;
@@ -173,25 +181,45 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   HostFile file;
   if (int number = FindFile(path, mode, file)) FatalError(number, op, Where(channel));
   HostStatus status;
-  if (mode != FileMode::kNewOutput && !Host().Status(file.path, status)) {
-    if (status.isDirectory) FatalError(kFileAccessError, op, Where(channel));
-    if (IsOpenElsewhere(status.device, status.inode, mode))
-      FatalError(kFileAlreadyOpen, op, Where(channel));
+  // An input of the held folder is told apart by its handle: its path may
+  // lead elsewhere by now.
+  const bool reads = mode == FileMode::kLineInput || mode == FileMode::kBlockInput;
+  const bool checkedByPath = mode != FileMode::kNewOutput && !(reads && file.inHeldFolder) &&
+                             !Host().Status(file.path, status);
+  if (checkedByPath) {
+    if (int number = OpeningRefusal(status, mode)) FatalError(number, op, Where(channel));
   }
 
-  int handle = -1;
-  if (int number = OpenHostFile(file, mode, handle)) FatalError(number, op, Where(channel));
-  if (const platform::HostError error = Host().HandleStatus(handle, status)) {
-    Host().Close(handle);
-    FatalError(NoteHostError(error, ReadErrorNumber(error.error)), op, Where(channel));
-  }
-
+  // The record and its buffer come before the file: memory running out once
+  // a new file is made would leave a file that no report names.
   auto record = std::make_unique<Channel>();
   record->name = shownName;
   record->mode = mode;
+  if (IsOutputMode(mode)) record->buffer = NewBuffer(kBufferSize);
+  if (mode == FileMode::kLineInput) record->buffer = NewBuffer(kReadAheadSize);
+
+  int handle = -1;
+  if (int number = OpenHostFile(file, mode, handle)) FatalError(number, op, Where(channel));
+  int refusal = 0;
+  if (const platform::HostError error = Host().HandleStatus(handle, status)) {
+    refusal = NoteHostError(error, ReadErrorNumber(error.error));
+  } else if (reads && !checkedByPath) {
+    refusal = OpeningRefusal(status, mode);
+  } else if (mode == FileMode::kNewOutput && TakenInAnotherCase(file)) {
+    refusal = NoteCauseWords("another entry took its name in another case", kFileAlreadyExists);
+  }
+  if (refusal != 0) {
+    Host().Close(handle);
+    // A file made just now stays, and the report names it.
+    if (mode == FileMode::kNewOutput) NoteIncompleteFile(shownName);
+    FatalError(refusal, op, Where(channel));
+  }
+
   record->handle = handle;
   record->device = status.device;
   record->inode = status.inode;
+  record->born = status.born;
+  record->changed = status.changed;
   record->regular = status.isRegular;
   record->characterDevice = status.isCharacterDevice;
   // Nothing to discard in a file made just now, or on a device.
@@ -199,14 +227,12 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   // What a pipe or device will deliver is not known: only a regular file
   // promises a length.
   record->length = status.isRegular ? status.size : 0;
-  if (IsOutputMode(mode)) record->buffer = NewBuffer(kBufferSize);
-  if (mode == FileMode::kLineInput) record->buffer = NewBuffer(kReadAheadSize);
   AttachChannel(channel, std::move(record));
 }
 
 FileIdentity IdentityOf(int channel) {
   const Channel& file = UseChannel(channel, FailedOp::kOpen);
-  return {file.device, file.inode, file.length};
+  return {file.device, file.inode, file.length, file.born, file.changed};
 }
 
 TextAfterMark FindTextAfterMark(int channel, int64_t linesRead) {
@@ -263,10 +289,17 @@ void RequireSameFile(int channel, const FileIdentity& counted) {
   RequireOrdinaryFile(channel);
   const Channel& file = UseChannel(channel, FailedOp::kOpen);
   const char* change = nullptr;
-  if (file.device != counted.device || file.inode != counted.inode) {
+  // A file made in the place of a removed one may get its inode again: its
+  // birth tells them apart. Where the host does not tell births, its status
+  // change does, which also refuses a file that only grew.
+  const bool births = counted.born != 0 || file.born != 0;
+  if (file.device != counted.device || file.inode != counted.inode ||
+      (births && file.born != counted.born)) {
     change = "another file took its name after the count";
   } else if (file.length < counted.length) {
     change = "cut short after the count";
+  } else if (!births && file.changed != counted.changed) {
+    change = "changed after the count";
   }
   if (change == nullptr) return;
   FailChannel(channel, NoteCauseWords(change, kReadPastEnd), FailedOp::kOpen);

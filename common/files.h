@@ -19,11 +19,15 @@ namespace common {
 void OpenFile(std::string_view name, int channel, FileMode mode);
 
 // The host file open on a channel as its open found it: its identity and
-// length, so that a later open can tell whether it has the same file.
+// length, so that a later open can tell whether it has the same file. The
+// birth (0 where the host does not tell it) or else the status change
+// tells a new file given a removed one's inode from that one.
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
   int64_t length = 0;
+  int64_t born = 0;
+  int64_t changed = 0;
 };
 FileIdentity IdentityOf(int channel);
 

@@ -119,19 +119,67 @@ int ListDirectory(const std::string& directory, Listing& listing) {
   return 0;
 }
 
+// What a listing said of a component typed in another case than its
+// entry's, kept while the folder's times stay as they were: in a large
+// folder each lookup of the input's name (the exists test, the opens)
+// would read it all again.
+struct CaseAnswer {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modified = 0;
+  int64_t changed = 0;
+  std::string typed;
+  bool found = false;
+  std::string hostName;
+};
+
+std::vector<CaseAnswer>& CaseAnswers() {
+  static std::vector<CaseAnswer> answers;
+  return answers;
+}
+
+const CaseAnswer* KnownAnswer(const HostStatus& folder, std::string_view typed) {
+  for (const CaseAnswer& answer : CaseAnswers()) {
+    if (answer.device == folder.device && answer.inode == folder.inode &&
+        answer.modified == folder.modified && answer.changed == folder.changed &&
+        answer.typed == typed)
+      return &answer;
+  }
+  return nullptr;
+}
+
+// A run asks of a few names only: the oldest answer goes first.
+constexpr size_t kMostCaseAnswers = 8;
+
+void KeepAnswer(const HostStatus& folder, std::string_view typed, bool found,
+                std::string_view hostName) {
+  std::vector<CaseAnswer>& answers = CaseAnswers();
+  if (answers.size() >= kMostCaseAnswers) answers.erase(answers.begin());
+  answers.push_back({folder.device, folder.inode, folder.modified, folder.changed,
+                     std::string(typed), found, std::string(hostName)});
+}
+
 // The host entry of one component as typed, of any kind.
 bool FindEntry(const std::string& directory, const std::string& typed, std::string& entry) {
   if (HasWildcard(typed)) return false;
   entry = JoinDosName(directory, typed);
   HostStatus status;
   if (StatusFound(entry, status)) return true;  // the same name: no listing needed
+  // Taken before the listing, so that a change during it is a change since.
+  HostStatus folder;
+  const bool stamped = !Host().Status(directory, folder);
+  if (const CaseAnswer* known = stamped ? KnownAnswer(folder, typed) : nullptr) {
+    if (known->found) entry = JoinHost(directory, known->hostName);
+    return known->found;
+  }
   // A listing also finds what Status cannot: a dangling link, another case.
   Listing listing;
   if (ListDirectory(directory, listing) != 0) return false;
   const size_t pick = PickHostEntry(listing.dosNames, typed);
-  if (pick == std::string::npos) return false;
-  entry = JoinHost(directory, listing.hostNames[pick]);
-  return true;
+  const bool found = pick != std::string::npos;
+  if (stamped) KeepAnswer(folder, typed, found, found ? listing.hostNames[pick] : "");
+  if (found) entry = JoinHost(directory, listing.hostNames[pick]);
+  return found;
 }
 
 // The entry that takes a made file's 8 + 3 name: that name exactly, else
@@ -163,6 +211,7 @@ struct HeldFolder {
   bool fromRoot = false;
   int climb = 0;
   std::vector<std::string> components;
+  std::vector<std::string> typed;  // the same, as typed
   platform::HostFolder folder;
   std::unordered_set<std::string> wanted;  // the made names asked, upper case
   // `taking` answers for the folder as it was when its two times were these.
@@ -172,8 +221,12 @@ struct HeldFolder {
   struct Taking {
     std::string hostName;
     bool exact = false;  // its name is the upper-case name itself
+    int entries = 0;     // of all the entries equal to the name ignoring case
   };
   std::unordered_map<std::string, Taking> taking;  // of the wanted names, those taken
+  // The run made an entry since `taking` was answered: another program's
+  // made just before it moved the times within the same stamp.
+  bool madeSince = false;
 };
 
 HeldFolder& Held() {
@@ -187,6 +240,14 @@ bool InHeldFolder(const DosPath& path) {
          path.fromRoot == held.fromRoot && path.climb == held.climb &&
          path.components.size() == held.components.size() + 1 &&
          std::equal(held.components.begin(), held.components.end(), path.components.begin());
+}
+
+// An existing file is looked up in the held folder only under the folder's
+// name as it was typed: twins of another case are other folders.
+bool InHeldFolderAsTyped(const DosPath& path) {
+  const HeldFolder& held = Held();
+  return InHeldFolder(path) && !path.allFiles && !path.wildcard &&
+         std::equal(held.typed.begin(), held.typed.end(), path.typed.begin());
 }
 
 // A made name is 8 + 3 characters, each at most three bytes on a host of
@@ -227,6 +288,7 @@ void AddTakingEntry(HeldFolder& held, std::string_view hostName, std::string& do
   const bool exact = key == dosName;
   auto [it, added] = held.taking.try_emplace(key);
   HeldFolder::Taking& taking = it->second;
+  ++taking.entries;
   if (added || (exact && !taking.exact) || (!taking.exact && hostName < taking.hostName)) {
     taking.hostName.assign(hostName);
     taking.exact = exact;
@@ -275,26 +337,32 @@ void ForEachSpelling(const std::string& made, Each each) {
 // however large it grows.
 constexpr double kFolderBytesPerLookUp = 32 * 5;
 
-bool LookUpIsCheaper(const HeldFolder& held, const HostStatus& status) {
-  size_t spellings = 0;
-  for (const std::string& made : held.wanted) spellings += SpellingCount(made);
+bool LookUpIsCheaper(size_t spellings, const HostStatus& status) {
   return platform::HostFindsNamesIgnoringCase() ||
          static_cast<double>(spellings) * kFolderBytesPerLookUp < static_cast<double>(status.size);
 }
 
-void LookUpWanted(HeldFolder& held) {
+bool LookUpIsCheaper(const HeldFolder& held, const HostStatus& status) {
+  size_t spellings = 0;
+  for (const std::string& made : held.wanted) spellings += SpellingCount(made);
+  return LookUpIsCheaper(spellings, status);
+}
+
+void LookUpName(HeldFolder& held, const std::string& made) {
   std::string dosName, key;
-  for (const std::string& made : held.wanted) {
-    ForEachSpelling(made, [&](const std::string& hostName) {
-      HostStatus entry;
-      const platform::HostError error = Host().StatusIn(held.folder, hostName, entry);
-      if (!error) {
-        AddTakingEntry(held, hostName, dosName, key);
-      } else if (error.error != ENOENT && error.error != ENOTDIR && error.error != ENAMETOOLONG) {
-        FailLookup(error);
-      }
-    });
-  }
+  ForEachSpelling(made, [&](const std::string& hostName) {
+    HostStatus entry;
+    const platform::HostError error = Host().StatusIn(held.folder, hostName, entry);
+    if (!error) {
+      AddTakingEntry(held, hostName, dosName, key);
+    } else if (error.error != ENOENT && error.error != ENOTDIR && error.error != ENAMETOOLONG) {
+      FailLookup(error);
+    }
+  });
+}
+
+void LookUpWanted(HeldFolder& held) {
+  for (const std::string& made : held.wanted) LookUpName(held, made);
 }
 
 // Answers the wanted names again, by a listing or by look-ups, when the
@@ -313,6 +381,7 @@ void RefreshListing(HeldFolder& held) {
   // A folder that may be entered but not read still answers look-ups.
   if (error.error == EACCES) LookUpWanted(held);
   held.listed = true;
+  held.madeSince = false;
   held.modified = status.modified;
   held.changed = status.changed;
 }
@@ -327,6 +396,13 @@ bool FindTakingEntryHeld(const std::string& made, HostFile& file) {
   HeldFolder& held = Held();
   WantName(held, made);
   RefreshListing(held);
+  // Since the run's own last create, only a look-up of this name's own
+  // spellings tells whether another program took it: a listing of a large
+  // folder for each part would cost more than the parts.
+  if (held.madeSince) {
+    held.taking.erase(made);
+    LookUpName(held, made);
+  }
   file.inHeldFolder = true;
   file.name = platform::HostNameOf(made);
   file.path = JoinHost(held.folder.path, file.name);
@@ -336,19 +412,91 @@ bool FindTakingEntryHeld(const std::string& made, HostFile& file) {
   return true;
 }
 
-// The run's own new entry changes the folder: the answers take it in, and
-// stay current without the folder being read again. An entry another
-// program makes within the same tick of the file system's clock is not told
-// apart; the exclusive create still refuses its exact name, and an entry of
-// another case is never written over.
-void NoteMadeEntry(HeldFolder& held, const std::string& hostName) {
+// The run's own new entry changes the folder: its new times are taken in,
+// so that only a later change makes it be read again. Another program's
+// entry made just before the create moved the times along with it: the
+// check after the create (TakenInAnotherCase) reads the folder again where
+// that is cheap, else each made name asked from now on is looked up on its
+// own. Never fails (the file exists now and has no channel yet): a stamp
+// the host cannot tell has the folder read again at the next question.
+void NoteMadeEntry(HeldFolder& held) {
   if (!held.listed) return;
-  std::string dosName, key;
-  AddTakingEntry(held, hostName, dosName, key);
+  held.madeSince = true;
   HostStatus status;
-  StampOf(held, status);
+  if (Host().HandleStatus(held.folder.handle, status)) {
+    held.listed = false;
+    return;
+  }
   held.modified = status.modified;
   held.changed = status.changed;
+}
+
+// Of the held folder's entries, the one that a component as typed names,
+// as PickHostEntry does for a listing, the entries taken one by one.
+struct CasePick {
+  std::string_view typed;
+  bool exact = false;
+  int alike = 0;
+  std::string hostName;
+  std::string dosName;
+};
+
+void ConsiderEntry(CasePick& pick, std::string_view hostName) {
+  const size_t size = pick.typed.size();
+  if (IsAscii(hostName)) {
+    if (hostName.size() != size) return;
+    pick.dosName.assign(hostName);
+  } else if (hostName.size() < size || hostName.size() > size * 3 ||
+             !platform::DosNameOf(hostName, pick.dosName)) {
+    return;
+  }
+  if (pick.dosName == pick.typed) {
+    pick.exact = true;
+    pick.hostName.assign(hostName);
+  } else if (!pick.exact && EqualIgnoringCase(pick.dosName, pick.typed)) {
+    ++pick.alike;
+    pick.hostName.assign(hostName);
+  }
+}
+
+// FindEntry for the held folder: the entry is looked up and later opened
+// in the folder the run holds, where its files go, whatever its path leads
+// to by now.
+bool FindEntryHeld(const std::string& typed, HostFile& file) {
+  const HeldFolder& held = Held();
+  file.inHeldFolder = true;
+  file.name = platform::HostNameOf(typed);
+  file.path = JoinHost(held.folder.path, file.name);
+  HostStatus status;
+  const platform::HostError error = Host().StatusIn(held.folder, file.name, status);
+  if (!error) return true;
+  if (error.error != ENOENT && error.error != ENOTDIR && error.error != ENAMETOOLONG)
+    FailLookup(error);
+  HostStatus folder;
+  if (const platform::HostError stamp = Host().HandleStatus(held.folder.handle, folder))
+    FailLookup(stamp);
+  bool found = false;
+  if (const CaseAnswer* known = KnownAnswer(folder, typed)) {
+    found = known->found;
+    file.name = known->hostName;
+  } else {
+    CasePick pick;
+    pick.typed = typed;
+    const platform::HostError listed = Host().ListFolder(
+        held.folder, [&pick](std::string_view name) { ConsiderEntry(pick, name); });
+    // One that may be entered but not read has only the exact name.
+    if (listed.error == EACCES) return false;
+    if (listed) FailLookup(listed);
+    found = pick.exact || pick.alike == 1;
+    KeepAnswer(folder, typed, found, found ? pick.hostName : "");
+    file.name = pick.hostName;
+  }
+  if (!found) {
+    file.name = platform::HostNameOf(typed);
+    return false;
+  }
+  file.path = JoinHost(held.folder.path, file.name);
+  return true;
 }
 
 // The host directory of the first `count` components: 0, kBadFileName or
@@ -422,10 +570,15 @@ int CheckHostName(const DosPath& path, NameFault* fault) {
 
 int FindHostFile(const DosPath& path, HostFile& file) {
   file.found = false;
+  file.inHeldFolder = false;
   size_t count = path.components.size();
   if (path.allFiles || count == 0) {  // a directory
     file.found = true;
     return FindDirectory(path, count, file.path);
+  }
+  if (InHeldFolderAsTyped(path)) {
+    file.found = FindEntryHeld(path.typed.back(), file);
+    return 0;
   }
   std::string directory;
   if (int number = FindDirectory(path, count - 1, directory)) return number;
@@ -465,6 +618,7 @@ void HoldFolderOf(const DosPath& path) {
   held.fromRoot = path.fromRoot;
   held.climb = path.climb;
   held.components.assign(path.components.begin(), path.components.end() - 1);
+  held.typed.assign(path.typed.begin(), path.typed.end() - 1);
 }
 
 void ExpectMadeName(const DosPath& path) {
@@ -481,8 +635,39 @@ platform::HostError CreateMadeFile(const HostFile& file, int& handle) {
   if (!file.inHeldFolder) return Host().Create(file.path, handle);
   HeldFolder& held = Held();
   const platform::HostError error = Host().CreateIn(held.folder, file.name, handle);
-  if (!error) NoteMadeEntry(held, file.name);
+  if (!error) NoteMadeEntry(held);
   return error;
+}
+
+bool TakenInAnotherCase(const HostFile& file) {
+  if (!file.inHeldFolder || platform::HostFindsNamesIgnoringCase()) return false;
+  std::string made;
+  if (!platform::DosNameOf(file.name, made)) return false;
+  HeldFolder& held = Held();
+  HostStatus status;
+  if (held.listed && !Host().HandleStatus(held.folder.handle, status) &&
+      !LookUpIsCheaper(SpellingCount(made), status)) {
+    // Read again, the folder answers every name as it is now, which the
+    // next part's create needs too.
+    held.listed = false;
+    RefreshListing(held);
+    const auto it = held.taking.find(made);
+    return it != held.taking.end() && it->second.entries > 1;
+  }
+  bool taken = false;
+  ForEachSpelling(made, [&](const std::string& hostName) {
+    HostStatus entry;
+    if (taken || hostName == file.name) return;
+    const platform::HostError error = Host().StatusIn(held.folder, hostName, entry);
+    taken =
+        !error || (error.error != ENOENT && error.error != ENOTDIR && error.error != ENAMETOOLONG);
+  });
+  return taken;
+}
+
+platform::HostError OpenFoundFile(const HostFile& file, platform::HostAccess access, int& handle) {
+  if (!file.inHeldFolder) return Host().Open(file.path, access, handle);
+  return Host().OpenIn(Held().folder, file.name, access, handle);
 }
 
 bool HostFileExists(const DosPath& path) {

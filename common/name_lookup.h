@@ -15,14 +15,15 @@
 #include "common/file_names.h"
 #include "common/files.h"
 #include "platform/host_error.h"
+#include "platform/host_files.h"
 
 namespace common {
 
 struct HostFile {
   std::string path;    // the entry found; else where the name leads on the host
   bool found = false;  // some entry holds the name: a file, a directory or a link
-  // A made file's name in the held folder (HoldFolderOf), where it is
-  // created by `name`, whatever `path` leads to by then.
+  // A file's name in the held folder (HoldFolderOf), where it is created or
+  // opened by `name`, whatever `path` leads to by then.
   bool inHeldFolder = false;
   std::string name;
 };
@@ -75,6 +76,16 @@ void ExpectMadeName(const DosPath& path);
 
 // Creates the new file that FindMadeFile found free: 0 or the host's error.
 platform::HostError CreateMadeFile(const HostFile& file, int& handle);
+// True when, beside the file CreateMadeFile made in the held folder, an
+// entry holds its name in another case: one another program made while the
+// create was under way, which the look-up before it could not see yet. By
+// a listing where that costs less than a look-up of each case of the name,
+// which then answers the names still to be made as well. A look-up the
+// host cannot answer counts as taken.
+bool TakenInAnotherCase(const HostFile& file);
+// Opens the existing file that FindHostFile found: one of the held folder
+// in that folder, whatever its path leads to by now.
+platform::HostError OpenFoundFile(const HostFile& file, platform::HostAccess access, int& handle);
 
 // Of the entries' code page 437 names, the one that a component as typed
 // names: the entry of exactly that name, else the only one equal to it

@@ -38,6 +38,10 @@ struct HostStatus {
   // its status: a folder whose two times are the same has the same entries.
   int64_t modified = 0;
   int64_t changed = 0;
+  // When the file was made; 0 where the host or its file system does not
+  // tell. A file made in the place of a removed one may get its number
+  // (its inode) again, but never its birth.
+  int64_t born = 0;
 };
 
 // A folder held open for the run. Files made in it stay in it even when its
@@ -74,6 +78,9 @@ class HostFiles {
   // A folder one may enter but not read can be held too; its listing then
   // fails with EACCES.
   virtual HostError OpenFolder(const std::string& path, HostFolder& folder) = 0;
+  // Open, for the entry `name` of a held folder.
+  virtual HostError OpenIn(const HostFolder& folder, const std::string& name, HostAccess access,
+                           int& handle) = 0;
   // Create, for the entry `name` of a held folder.
   virtual HostError CreateIn(const HostFolder& folder, const std::string& name, int& handle) = 0;
   // Status of the entry `name` of a held folder itself, a link not
@@ -107,6 +114,8 @@ class RealHostFiles final : public HostFiles {
   HostError HandleStatus(int handle, HostStatus& status) override;
   HostError List(const std::string& directory, std::vector<std::string>& names) override;
   HostError OpenFolder(const std::string& path, HostFolder& folder) override;
+  HostError OpenIn(const HostFolder& folder, const std::string& name, HostAccess access,
+                   int& handle) override;
   HostError CreateIn(const HostFolder& folder, const std::string& name, int& handle) override;
   HostError StatusIn(const HostFolder& folder, const std::string& name,
                      HostStatus& status) override;

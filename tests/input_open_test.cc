@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,9 +46,31 @@ TEST_F(InputOpenTest, AnInputThatVanishedBeforeTheCountIsError53AndNotMade) {
   EXPECT_TRUE(dir_.List().empty()) << dir_.List()[0];
 }
 
+// When the file on channel 1 was made, as the host tells it.
+int64_t BirthOf(const std::string& name) {
+  common::OpenFile(name, 1, common::FileMode::kLineInput);
+  const int64_t born = common::IdentityOf(1).born;
+  common::CloseFiles({1});
+  return born;
+}
+
+// True when the host tells when a file was made and a write leaves it as it
+// was, as Linux' statx and Windows do on most file systems (Wine may give
+// a time that moves with each change instead).
+bool HostKeepsBirths(const ScratchDir& dir) {
+  dir.Write("born", "a");
+  const int64_t born = BirthOf("born");
+  std::ofstream(HostPath(dir.Join("born")), std::ios::binary | std::ios::app) << "b";
+  const bool kept = born != 0 && BirthOf("born") == born;
+  std::filesystem::remove(HostPath(dir.Join("born")));
+  return kept;
+}
+
 // Another program changes the input after the count, right before the
 // copy opens it: the lines counted are not all there, or not these, and the
-// plan made from them would give parts missing or a single part.
+// plan made from them would give parts missing or a single part. A file
+// made in the removed one's place under its inode, as ext4 gives it, is
+// told apart by its birth, else by its status change.
 TEST_F(InputOpenTest, AnInputChangedBetweenTheCountAndTheCopyIsError62AndNoPartIsMade) {
   std::string text;
   for (int i = 10; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";  // 9 bytes each
@@ -55,47 +78,70 @@ TEST_F(InputOpenTest, AnInputChangedBetweenTheCountAndTheCopyIsError62AndNoPartI
   struct Case {
     const char* what;
     std::function<void()> change;
-    bool refused;
+    bool refused;   // where the host keeps births; without them, every change is refused
+    bool oneInode;  // the new file gets the old one's inode
   } cases[] = {
-      {"cut to half", [&] { std::filesystem::resize_file(HostPath(path), text.size() / 2); }, true},
-      {"truncated", [&] { std::filesystem::resize_file(HostPath(path), 0); }, true},
+      {"cut to half", [&] { std::filesystem::resize_file(HostPath(path), text.size() / 2); }, true,
+       false},
+      {"truncated", [&] { std::filesystem::resize_file(HostPath(path), 0); }, true, false},
       {"replaced by rename, as long",
        [&] {
          dir_.Write("IN.NEW", std::string(text.size(), 'x') + "\r\n");
          std::filesystem::rename(HostPath(dir_.Join("IN.NEW")), HostPath(path));
        },
-       true},
-      // Grown, it still holds what was counted: split as planned.
-      {"grown", [&] { dir_.Write("IN.TXT", text + "more\r\n"); }, false},
+       true, false},
+      {"removed and made again, as long, under its inode",
+       [&] {
+         std::filesystem::remove(HostPath(path));
+         dir_.Write("IN.TXT", std::string(text.size(), 'y'));
+       },
+       true, true},
+      // Grown, it still holds what was counted: split as planned, where the
+      // host keeps births; else its changed status cannot be told from a
+      // new file's.
+      {"grown", [&] { dir_.Write("IN.TXT", text + "more\r\n"); }, false, true},
   };
+  // Windows tells every file's birth.
+  std::vector<bool> hiding = {false};
+#ifndef _WIN32
+  hiding.push_back(true);
+#endif
+  const bool births = HostKeepsBirths(dir_);
   std::string errors;
   platform::UseTestStderr(&errors);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    dir_.Write("IN.TXT", text);
-    FaultyHostFiles host;
-    host.ChangeBefore(HostCall::kOpen, c.change, 2);  // the count's open is the first
-    platform::UseHostFiles(&host);
-    errors.clear();
-    int number = FatalNumber([] {
-      splitter::CountFindings found;
-      int32_t lines = splitter::CountLines("in.txt", found);
-      std::vector<std::string> parts;
-      splitter::MakePartNames(parts, 3, "IN.TXT");
-      splitter::CopyParts("IN.TXT", "in.txt", parts, lines, found.counted);
-    });
-    platform::UseHostFiles(nullptr);
-    if (c.refused) {
-      EXPECT_EQ(number, 62);
-      EXPECT_NE(out_.find(" at address 0010:0001"), std::string::npos) << out_;
-      EXPECT_EQ(errors.rfind("segmit: cannot open IN.TXT: ", 0), 0u) << errors;
-      EXPECT_NE(errors.find(" (error 62 at 0010:0001)"), std::string::npos) << errors;
-      EXPECT_EQ(dir_.List(), std::vector<std::string>{"IN.TXT"});
-    } else {
-      EXPECT_EQ(number, -1) << out_;
-      EXPECT_EQ(dir_.Read("IN.003"), text.substr(text.size() / 3 * 2) + "more\r\n");
+  for (const bool hidden : hiding) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (hidden ? ", births hidden" : ""));
+      const bool refused = c.refused || hidden || !births;
+      dir_.Write("IN.TXT", text);
+      FaultyHostFiles host;
+      host.ChangeBefore(HostCall::kOpen, c.change, 2);  // the count's open is the first
+      if (c.oneInode) host.GiveFilesOneInode();
+      if (hidden) host.HideBirths();
+      platform::UseHostFiles(&host);
+      errors.clear();
+      int number = FatalNumber([] {
+        splitter::CountFindings found;
+        int32_t lines = splitter::CountLines("in.txt", found);
+        std::vector<std::string> parts;
+        splitter::MakePartNames(parts, 3, "IN.TXT");
+        splitter::CopyParts("IN.TXT", "in.txt", parts, lines, found.counted);
+      });
+      common::CloseAllFiles();  // a copy that ends leaves its input to the main routine's end
+      platform::UseHostFiles(nullptr);
+      if (refused) {
+        EXPECT_EQ(number, 62);
+        EXPECT_NE(out_.find(" at address 0010:0001"), std::string::npos) << out_;
+        EXPECT_EQ(errors.rfind("segmit: cannot open IN.TXT: ", 0), 0u) << errors;
+        EXPECT_NE(errors.find(" (error 62 at 0010:0001)"), std::string::npos) << errors;
+        EXPECT_EQ(dir_.List(), std::vector<std::string>{"IN.TXT"});
+      } else {
+        EXPECT_EQ(number, -1) << out_;
+        EXPECT_EQ(dir_.Read("IN.003"), text.substr(text.size() / 3 * 2) + "more\r\n");
+      }
+      for (const std::string& name : dir_.List())
+        std::filesystem::remove(HostPath(dir_.Join(name)));
     }
-    for (const std::string& name : dir_.List()) std::filesystem::remove(HostPath(dir_.Join(name)));
   }
   platform::UseTestStderr(nullptr);
 }

@@ -36,11 +36,53 @@ int OpenFlags(HostAccess access) {
   return O_RDONLY;
 }
 
-int OpenRetrying(const std::string& path, int flags, int& handle) {
+// `path` relative to the folder `at` (AT_FDCWD: the working directory).
+int OpenRetrying(int at, const std::string& path, int flags, int& handle) {
   do {
-    handle = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    handle = ::openat(at, path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
   } while (handle < 0 && errno == EINTR);
   return handle < 0 ? errno : 0;
+}
+
+int OpenRetrying(const std::string& path, int flags, int& handle) {
+  return OpenRetrying(AT_FDCWD, path, flags, handle);
+}
+
+// The birth time, where the host tells it (statx, on Linux).
+void AddBirth(int handle, HostStatus& status) {
+#if defined(STATX_BTIME) && defined(AT_EMPTY_PATH)
+  struct statx sx;
+  if (::statx(handle, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0)
+    status.born = static_cast<int64_t>(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
+#else
+  (void)handle;
+  (void)status;
+#endif
+}
+
+// Open, relative to the folder `at`.
+int OpenAt(int at, const std::string& path, HostAccess access, int& handle) {
+  // A read open never waits: a FIFO put in an input's place would hold it
+  // until a writer came, with the signals that could end it ignored. Once
+  // open, reads wait again, and the caller tells from the handle's status
+  // whether it is the file it asked for before reading a byte.
+  const bool reads = access == HostAccess::kRead;
+  int error = OpenRetrying(at, path, OpenFlags(access) | (reads ? O_NONBLOCK : 0), handle);
+  // Only a file another program holds a lease on refuses so (a FIFO opens
+  // at once): it is a file, and its open waits for the lease to be given
+  // back, as any open of it does.
+  if (error == EWOULDBLOCK && reads) error = OpenRetrying(at, path, OpenFlags(access), handle);
+  if (error == 0 && reads) {
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (flags != -1) ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  // Files are read front to back: a larger read-ahead. Only a hint; pipes
+  // and devices refuse it, and a host without it (macOS) reads ahead as it
+  // will.
+#if defined(HAVE_POSIX_FADVISE)
+  if (error == 0) ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  return error;
 }
 
 int ReadRetrying(int handle, char* bytes, size_t count, size_t& got) {
@@ -88,6 +130,7 @@ void FillStatus(const struct stat& st, HostStatus& status) {
   status.size = static_cast<int64_t>(st.st_size);
   status.modified = ModifiedOf(st);
   status.changed = ChangedOf(st);
+  status.born = 0;
 }
 
 // The entries of an open directory stream, which it closes.
@@ -106,27 +149,7 @@ int ReadEntries(DIR* dir, const std::function<void(std::string_view)>& each) {
 }  // namespace
 
 HostError RealHostFiles::Open(const std::string& path, HostAccess access, int& handle) {
-  // A read open never waits: a FIFO put in an input's place would hold it
-  // until a writer came, with the signals that could end it ignored. Once
-  // open, reads wait again, and the caller tells from the handle's status
-  // whether it is the file it asked for before reading a byte.
-  const bool reads = access == HostAccess::kRead;
-  int error = OpenRetrying(path, OpenFlags(access) | (reads ? O_NONBLOCK : 0), handle);
-  // Only a file another program holds a lease on refuses so (a FIFO opens
-  // at once): it is a file, and its open waits for the lease to be given
-  // back, as any open of it does.
-  if (error == EWOULDBLOCK && reads) error = OpenRetrying(path, OpenFlags(access), handle);
-  if (error == 0 && reads) {
-    const int flags = ::fcntl(handle, F_GETFL);
-    if (flags != -1) ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
-  }
-  // Files are read front to back: a larger read-ahead. Only a hint; pipes
-  // and devices refuse it, and a host without it (macOS) reads ahead as it
-  // will.
-#if defined(HAVE_POSIX_FADVISE)
-  if (error == 0) ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-  return error;
+  return OpenAt(AT_FDCWD, path, access, handle);
 }
 
 HostError RealHostFiles::Create(const std::string& path, int& handle) {
@@ -171,6 +194,7 @@ HostError RealHostFiles::HandleStatus(int handle, HostStatus& status) {
   struct stat st;
   if (::fstat(handle, &st) != 0) return errno;
   FillStatus(st, status);
+  if (status.isRegular) AddBirth(handle, status);
   return 0;
 }
 
@@ -193,6 +217,12 @@ HostError RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder)
   folder.handle = handle;
   folder.path = path;
   return 0;
+}
+
+HostError RealHostFiles::OpenIn(const HostFolder& folder, const std::string& name,
+                                HostAccess access, int& handle) {
+  // Relative to the held folder, whatever its path leads to by now.
+  return OpenAt(folder.handle, name, access, handle);
 }
 
 HostError RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, int& handle) {

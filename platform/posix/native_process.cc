@@ -34,13 +34,28 @@ int WriteFully(int fd, std::string_view bytes) {
   return 0;
 }
 
+// What takes a closed stream's number: the null device, when it is a
+// device; else the root folder opened for reading, which every write
+// refuses. Never a file: whatever /dev/null has become (a file bound over
+// it, a folder), no output of the run may get the number.
+int OpenStandIn(int fd) {
+  int taken = open("/dev/null", (fd == 0 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+  struct stat st;
+  if (taken >= 0 && (fstat(taken, &st) != 0 || !S_ISCHR(st.st_mode))) {
+    close(taken);
+    taken = -1;
+  }
+  if (taken < 0) taken = open("/", O_RDONLY | O_DIRECTORY);
+  return taken;
+}
+
 }  // namespace
 
 void TakeClosedStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free number is this one: those below it are open by now.
-    int taken = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    int taken = OpenStandIn(fd);
     if (taken > fd) {
       dup2(taken, fd);
       close(taken);

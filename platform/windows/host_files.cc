@@ -71,6 +71,8 @@ void FillStatus(const BY_HANDLE_FILE_INFORMATION& info, HostStatus& status) {
   status.size = static_cast<int64_t>(uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
   status.modified = static_cast<int64_t>(uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
                                          info.ftLastWriteTime.dwLowDateTime);
+  status.born = static_cast<int64_t>(uint64_t{info.ftCreationTime.dwHighDateTime} << 32 |
+                                     info.ftCreationTime.dwLowDateTime);
 }
 
 HostError StatusOfHandle(HANDLE handle, HostStatus& status) {
@@ -270,6 +272,11 @@ HostError RealHostFiles::OpenFolder(const std::string& path, HostFolder& folder)
   folder.handle = FromHandle(h);
   folder.path = path;
   return 0;
+}
+
+HostError RealHostFiles::OpenIn(const HostFolder& folder, const std::string& name,
+                                HostAccess access, int& handle) {
+  return Open(PathIn(folder, name), access, handle);
 }
 
 HostError RealHostFiles::CreateIn(const HostFolder& folder, const std::string& name, int& handle) {

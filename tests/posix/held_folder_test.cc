@@ -148,15 +148,107 @@ TEST_F(HeldFolderTest, AFolderSwappedForALinkMidRunKeepsTheFiles) {
   }
 }
 
-// A split into 16 reads the folder once for all the part names and their
-// creates. An entry of a part's name in another case that appears after
-// the check (right before part 2's copy) changes the folder: it is read
-// again, and that part's create is refused with error 58.
+// sub/ renamed and a new sub/ with another input made in its place while
+// the input's open (segmit's for the count) is under way: the input is
+// opened in the folder the run holds, where its outputs go, so what it
+// makes there is made from the file beside it.
+TEST_F(HeldFolderTest, TheInputIsOpenedInTheFolderItsOutputsGoTo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string text;
+    std::string otherText;  // the input in the new sub/
+    std::vector<std::pair<std::string, std::string>> made;
+  } cases[] = {
+      {{"segmit", "sub/notes.txt", "3"},
+       "notes.txt",
+       "1\r\n2\r\n3\r\n",
+       "7\r\n8\r\n9\r\n",
+       {{"NOTES.001", "1\r\n"}, {"NOTES.002", "2\r\n"}, {"NOTES.003", "3\r\n"}}},
+      {{"lowfold", "sub/menu.doc"},
+       "menu.doc",
+       "\xC9\xCD\xBB\r\n",
+       "plain\r\n",
+       {{"MENU.TXT", "+=+\r\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ScratchDir dir;
+    InDirectory in(dir.path());
+    dir.MakeFolders("sub");
+    dir.Write("sub/" + c.input, c.text);
+    host_ = FaultyHostFiles();
+    host_.ChangeBefore(HostCall::kOpen, [&] {
+      std::filesystem::rename(HostPath(dir.Join("sub")), HostPath(dir.Join("sub.old")));
+      dir.MakeFolders("sub");
+      dir.Write("sub/" + c.input, c.otherText);
+    });
+    EXPECT_EQ(RunWithTail(c.args), 0) << out_;
+    for (const auto& [name, contents] : c.made)
+      EXPECT_EQ(dir.Has("sub.old/" + name) ? dir.Read("sub.old/" + name) : "(none)", contents)
+          << name;
+    EXPECT_EQ(EntriesOf(dir.Join("sub")), std::vector<std::string>{c.input});
+    common::CloseAllFiles();
+  }
+}
+
+// Another program makes notes.002 while the create of NOTES.001 is under
+// way, or menu.txt while that of MENU.TXT is: the twin is seen, whether the
+// folder is listed or its names looked up one by one, and the run ends in
+// error 58, the line naming what it made.
+TEST_F(HeldFolderTest, ATwinMadeWhileACreateIsUnderWayIsSeen) {
+  const std::string exists = platform::HostErrorWords(EEXIST);
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string twin;
+    std::string error;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {{"segmit", "sub/notes.txt", "3"},
+       "notes.txt",
+       "notes.002",
+       "segmit: cannot create SUB/NOTES.002: " + exists +
+           " (error 58 at 0010:0002); SUB/NOTES.001 is whole\n",
+       {"NOTES.001", "notes.002", "notes.txt"}},
+      {{"lowfold", "sub/menu.doc"},
+       "menu.doc",
+       "menu.txt",
+       "lowfold: cannot create SUB/MENU.TXT: another entry took its name in another case (error "
+       "58 at 0010:0002); SUB/MENU.TXT is incomplete\n",
+       {"MENU.TXT", "menu.doc", "menu.txt"}},
+  };
+  for (const Case& c : cases) {
+    for (bool large : {false, true}) {
+      SCOPED_TRACE(c.args[0] + (large ? ", names looked up" : ", folder listed"));
+      ScratchDir dir;
+      InDirectory in(dir.path());
+      dir.MakeFolders("sub");
+      dir.Write("sub/" + c.input, NumberedLines(9));
+      host_ = FaultyHostFiles();
+      if (large) host_.ReportFoldersLarge();
+      host_.ChangeBefore(HostCall::kCreate, [&] { dir.Write("sub/" + c.twin, "theirs"); });
+      err_.clear();
+      EXPECT_EQ(RunWithTail(c.args), 255) << out_;
+      EXPECT_EQ(err_, c.error);
+      EXPECT_EQ(EntriesOf(dir.Join("sub")), c.entries);
+      EXPECT_EQ(dir.Read("sub/" + c.twin), "theirs");
+      common::CloseAllFiles();
+    }
+  }
+}
+
+// A split into 16 reads the folder once for all the part names, and after
+// each create once more (in a folder this small a listing costs less than
+// a look-up of each case of the name), for a twin made meanwhile. An entry
+// of a part's name in another case that appears after the check (right
+// before part 2's copy) changes the folder: it is read again, and that
+// part's create is refused with error 58.
 TEST_F(HeldFolderTest, TheFolderIsListedOnceAndAgainAfterItChanged) {
   dir_.MakeFolders("sub");
   dir_.Write("sub/notes.txt", NumberedLines(32));
   EXPECT_EQ(RunWithTail({"segmit", "sub/notes.txt", "16"}), 0) << out_;
-  EXPECT_EQ(host_.CountOf(HostCall::kList), 1);
+  EXPECT_EQ(host_.CountOf(HostCall::kList), 1 + 16);
   EXPECT_TRUE(dir_.Has("sub/NOTES.016"));
 
   ScratchDir dir;
@@ -169,10 +261,32 @@ TEST_F(HeldFolderTest, TheFolderIsListedOnceAndAgainAfterItChanged) {
   EXPECT_EQ(err_, "segmit: cannot create SUB/NOTES.003: " +
                       std::string(platform::HostErrorWords(EEXIST)) +
                       " (error 58 at 0010:0002); SUB/NOTES.001 and SUB/NOTES.002 are whole\n");
-  EXPECT_EQ(host_.CountOf(HostCall::kList), 2);
+  EXPECT_EQ(host_.CountOf(HostCall::kList), 1 + 2 + 1);
   EXPECT_EQ(EntriesOf(dir.Join("sub")),
             (std::vector<std::string>{"NOTES.001", "NOTES.002", "notes.003", "notes.txt"}));
   common::CloseAllFiles();
+}
+
+// An input typed in another case than its entry, in a folder so large
+// that the made names are looked up one by one: its one listing answers
+// the exists test and every open of it, while the folder stays as it was.
+TEST_F(HeldFolderTest, AnInputTypedInAnotherCaseListsItsFolderOnce) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"segmit", "sub/NOTES.TXT", "3"},
+        std::vector<std::string>{"lowfold", "sub/MENU.DOC"}}) {
+    SCOPED_TRACE(args[0]);
+    ScratchDir dir;
+    InDirectory in(dir.path());
+    dir.MakeFolders("sub");
+    dir.Write("sub/notes.txt", NumberedLines(9));
+    dir.Write("sub/menu.doc", "\xC9\xCD\xBB\r\n");
+    host_ = FaultyHostFiles();
+    host_.ReportFoldersLarge();
+    EXPECT_EQ(RunWithTail(args), 0) << out_;
+    EXPECT_EQ(host_.CountOf(HostCall::kList), 1);
+    EXPECT_TRUE(dir.Has(args[0] == "segmit" ? "sub/NOTES.003" : "sub/MENU.TXT"));
+    common::CloseAllFiles();
+  }
 }
 
 }  // namespace

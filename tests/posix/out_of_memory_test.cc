@@ -42,8 +42,9 @@ struct Sweep {
 };
 
 // From the first limit the loader gets past, 16 KiB at a time, until a run
-// succeeds twice in a row; every run in between must end in report 07, and a
-// success must be the whole run, not a wrong answer such as "not found".
+// succeeds twice in a row; every run in between must end in report 07 whose
+// line names each file the run left, and a success must be the whole run,
+// not a wrong answer such as "not found".
 Sweep SweepLimits(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input, const std::string& reportStart,
                   const std::string& stderrStart, const std::string& successText) {
@@ -73,6 +74,11 @@ Sweep SweepLimits(const std::string& program, const std::vector<std::string>& ar
     EXPECT_EQ(run.exitCode, 255) << program << " at " << limit << " KiB: " << run.errors;
     EXPECT_TRUE(EndsWithReport(run.output, reportStart)) << limit << " KiB: " << run.output;
     EXPECT_EQ(run.errors.rfind(stderrStart, 0), 0u) << limit << " KiB: " << run.errors;
+    for (const std::string& name : dir.List()) {
+      if (name != kHostName) {
+        EXPECT_NE(run.errors.find(name), std::string::npos) << limit << " KiB: " << run.errors;
+      }
+    }
     ++sweep.reports;
     if (::testing::Test::HasFailure()) return sweep;
   }

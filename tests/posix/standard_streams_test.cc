@@ -75,6 +75,44 @@ TEST(StandardStreamsTest, ClosedAtStartTheyTakeNothingAndNoOutputGetsTheirText) 
   }
 }
 
+// The null device bound over by a file, writable or on a read-only mount
+// (a user namespace stands in for root): the closed streams take something
+// that is no file, so neither that file nor an output gets the run's text.
+TEST(StandardStreamsTest, ClosedAtStartTheyTakeNoFileWhateverTheNullDeviceIs) {
+  ScratchDir probe;
+  if (RunProgram("/usr/bin/unshare", {"-rm", "true"}, probe.path()).exitCode != 0)
+    GTEST_SKIP() << "no user namespaces here";
+  struct Case {
+    const Program& program;
+    const char* script;
+    const char* made;
+    const char* contents;
+  } cases[] = {
+      {kLowfold, "exec \"$0\" in.doc 0<&- >&- 2>&-", "IN.TXT", "+=+\r\n"},
+      {kSegmit, "exec \"$0\" notes.txt 3 0<&- >&- 2>&-", "NOTES.003", "3\r\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* mount : {"", " && mount -o remount,ro,bind /dev/null"}) {
+      SCOPED_TRACE(std::string(c.script) + mount);
+      ScratchDir dir;
+      dir.Write("in.doc", "\xC9\xCD\xBB\r\n");
+      dir.Write("notes.txt", "1\r\n2\r\n3\r\n");
+      dir.Write("null", "");
+      const std::string script =
+          "mount --bind null /dev/null" + std::string(mount) + " && " + c.script;
+      ProgramRun run = RunProgram("/usr/bin/unshare",
+                                  {"-rm", "/bin/sh", "-c", script, c.program.path}, dir.path());
+      EXPECT_EQ(dir.Read("null"), "");
+      // Standard output refuses every write now: the run may end early,
+      // but what it made holds its own bytes only.
+      if (dir.Has(c.made)) {
+        EXPECT_EQ(std::string(c.contents).rfind(dir.Read(c.made), 0), 0u) << dir.Read(c.made);
+      }
+      EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 255) << run.exitCode;
+    }
+  }
+}
+
 // `segmit notes.txt 3 >> notes.txt`: refused before anything is printed or
 // made, the input left as it was, and standard error says why.
 TEST(StandardStreamsTest, StandardOutputOnTheInputIsRefusedAndTheInputKept) {

@@ -161,7 +161,9 @@ platform::HostError FaultyHostFiles::Close(int handle) {
 platform::HostError FaultyHostFiles::Status(const std::string& path, platform::HostStatus& status) {
   Fault fault;
   if (Strikes({HostCall::kStatus, path, 0, platform::HostAccess::kRead}, fault)) return fault.error;
-  return platform::RealHost().Status(path, status);
+  const platform::HostError error = platform::RealHost().Status(path, status);
+  if (!error && oneInode_ && status.isRegular) status.inode = 1;
+  return error;
 }
 
 platform::HostError FaultyHostFiles::HandleStatus(int handle, platform::HostStatus& status) {
@@ -170,6 +172,8 @@ platform::HostError FaultyHostFiles::HandleStatus(int handle, platform::HostStat
     return fault.error;
   const platform::HostError error = platform::RealHost().HandleStatus(handle, status);
   if (!error && largeFolders_ && status.isDirectory) status.size = int64_t{1} << 40;
+  if (!error && oneInode_ && status.isRegular) status.inode = 1;
+  if (hideBirths_) status.born = 0;
   return error;
 }
 
@@ -188,6 +192,15 @@ platform::HostError FaultyHostFiles::OpenFolder(const std::string& path,
   if (Strikes({HostCall::kOpenFolder, path, 0, platform::HostAccess::kRead}, fault))
     return fault.error;
   return platform::RealHost().OpenFolder(path, folder);
+}
+
+platform::HostError FaultyHostFiles::OpenIn(const platform::HostFolder& folder,
+                                            const std::string& name, platform::HostAccess access,
+                                            int& handle) {
+  Fault fault;
+  const std::string path = folder.path == "." ? name : folder.path + "/" + name;
+  if (Strikes({HostCall::kOpen, path, 0, access}, fault)) return fault.error;
+  return platform::RealHost().OpenIn(folder, name, access, handle);
 }
 
 platform::HostError FaultyHostFiles::CreateIn(const platform::HostFolder& folder,

@@ -57,6 +57,11 @@ class FaultyHostFiles final : public platform::HostFiles {
   // Held folders say they are large, as one of very many entries does, so
   // that names are looked up one by one instead of by a listing.
   void ReportFoldersLarge() { largeFolders_ = true; }
+  // Regular files all say the same inode, as a file made in the place of a
+  // removed one may get its inode again.
+  void GiveFilesOneInode() { oneInode_ = true; }
+  // Files say nothing of their birth, as on a file system that keeps none.
+  void HideBirths() { hideBirths_ = true; }
   // The same, but the other program does `change` (puts another file, a
   // FIFO or a link in the file's place).
   void ChangeBefore(HostCall before, std::function<void()> change, int nth = 1);
@@ -82,6 +87,8 @@ class FaultyHostFiles final : public platform::HostFiles {
   platform::HostError HandleStatus(int handle, platform::HostStatus& status) override;
   platform::HostError List(const std::string& directory, std::vector<std::string>& names) override;
   platform::HostError OpenFolder(const std::string& path, platform::HostFolder& folder) override;
+  platform::HostError OpenIn(const platform::HostFolder& folder, const std::string& name,
+                             platform::HostAccess access, int& handle) override;
   platform::HostError CreateIn(const platform::HostFolder& folder, const std::string& name,
                                int& handle) override;
   platform::HostError StatusIn(const platform::HostFolder& folder, const std::string& name,
@@ -126,4 +133,6 @@ class FaultyHostFiles final : public platform::HostFiles {
   std::vector<Drive> drives_;
   std::vector<std::string> reserved_;
   bool largeFolders_ = false;
+  bool oneInode_ = false;
+  bool hideBirths_ = false;
 };
