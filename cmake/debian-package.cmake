@@ -34,6 +34,13 @@ install(FILES completions/segmit.fish completions/lowfold.fish
 
 # Debian's own files go into the package only, not into a plain install:
 # a component left out of it, which the package installs as well.
+# The licence's text as the copyright format wants it: each line indented by
+# one blank, an empty line as " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE EXPAT_TEXT)
+string(REGEX REPLACE "^.*\nCopyright \\(c\\) [^\n]*\n\n" "" EXPAT_TEXT "${EXPAT_TEXT}")
+string(STRIP "${EXPAT_TEXT}" EXPAT_TEXT)
+string(REPLACE "\n\n" "\n.\n" EXPAT_TEXT "${EXPAT_TEXT}")
+string(REPLACE "\n" "\n " EXPAT_TEXT " ${EXPAT_TEXT}")
 configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/copyright.in
   ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/changelog.in
