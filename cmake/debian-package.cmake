@@ -43,8 +43,6 @@ install(FILES completions/_segmit completions/_lowfold
   DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
   COMPONENT debian EXCLUDE_FROM_ALL)
 
-# Debian's own files go into the package only, not into a plain install:
-# a component left out of it, which the package installs as well.
 # The licence's text as the copyright format wants it: each line indented by
 # one blank, an empty line as " .".
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE EXPAT_TEXT)
@@ -52,6 +50,8 @@ string(REGEX REPLACE "^.*\nCopyright \\(c\\) [^\n]*\n\n" "" EXPAT_TEXT "${EXPAT_
 string(STRIP "${EXPAT_TEXT}" EXPAT_TEXT)
 string(REPLACE "\n\n" "\n.\n" EXPAT_TEXT "${EXPAT_TEXT}")
 string(REPLACE "\n" "\n " EXPAT_TEXT " ${EXPAT_TEXT}")
+# Debian's own files go into the package only, not into a plain install:
+# a component left out of it, which the package installs as well.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/copyright.in
   ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/changelog.in
