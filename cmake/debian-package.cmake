@@ -1,7 +1,11 @@
 # The Linux build's install and its Debian package: the programs, their
-# manual pages and completions for bash, zsh and fish; the package adds Debian's copyright
-# file and changelog.
+# manual pages and completions for bash, zsh and fish; the package adds
+# Debian's copyright file and changelog. The RPM and the tarballs hold the
+# same install (cmake/rpm-package.cmake, cmake/linux-tarball.cmake); each
+# package's list of components is in cmake/package-components.cmake.
 include(GNUInstallDirs)
+# What every install and package holds, unless a rule names its component.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME programs)
 install(TARGETS segmit lowfold RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Manual pages go out gzip-compressed without name or time stamp, as Debian
 # ships them, so the package builds the same bytes every time.
@@ -26,12 +30,26 @@ install(FILES ${MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Loaded on demand by bash-completion, under the command's own name.
 install(FILES completions/segmit completions/lowfold
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-# Where Debian's zsh and fish look for the completions of packages.
-install(FILES completions/_segmit completions/_lowfold
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+# Where fish looks for the completions of packages, in /usr and /usr/local
+# alike.
 install(FILES completions/segmit.fish completions/lowfold.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+# zsh looks in site-functions under /usr/local on every system and under /usr
+# on Fedora and openSUSE; Debian's zsh looks in vendor-completions instead,
+# which only the Debian package uses.
+install(FILES completions/_segmit completions/_lowfold
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions COMPONENT zsh_site)
+install(FILES completions/_segmit completions/_lowfold
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+  COMPONENT debian EXCLUDE_FROM_ALL)
 
+# The licence's text as the copyright format wants it: each line indented by
+# one blank, an empty line as " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE EXPAT_TEXT)
+string(REGEX REPLACE "^.*\nCopyright \\(c\\) [^\n]*\n\n" "" EXPAT_TEXT "${EXPAT_TEXT}")
+string(STRIP "${EXPAT_TEXT}" EXPAT_TEXT)
+string(REPLACE "\n\n" "\n.\n" EXPAT_TEXT "${EXPAT_TEXT}")
+string(REPLACE "\n" "\n " EXPAT_TEXT " ${EXPAT_TEXT}")
 # Debian's own files go into the package only, not into a plain install:
 # a component left out of it, which the package installs as well.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/copyright.in
@@ -50,9 +68,6 @@ install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${DEBIAN_CHANGELOG}
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${CPACK_PACKAGE_NAME}
   COMPONENT debian EXCLUDE_FROM_ALL)
-set(CPACK_INSTALL_CMAKE_PROJECTS
-  ${CMAKE_BINARY_DIR} ${PROJECT_NAME} ALL /
-  ${CMAKE_BINARY_DIR} ${PROJECT_NAME} debian /)
 
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "split text files into viewer-sized parts; fold 8-bit text to 7-bit")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -1,8 +1,8 @@
 # The Windows build's file properties and its download: both programs with a
 # version resource and a manifest, and a zip of them with a README for
-# Windows users and both manual pages as plain text, all with CR LF line ends
-# (Notepad and the console's type show LF-only text as one long line on
-# older Windows).
+# Windows users, the licence and both manual pages as plain text, all with
+# CR LF line ends (Notepad and the console's type show LF-only text as one
+# long line on older Windows).
 enable_language(RC)
 set(PROGRAM_DESCRIPTION_segmit "Split a DOS text file into parts of whole lines")
 set(PROGRAM_DESCRIPTION_lowfold "Copy a DOS text file with 8-bit characters folded to 7-bit")
@@ -25,6 +25,7 @@ set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
 set(WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/zip-texts)
 configure_file(${CMAKE_SOURCE_DIR}/docs/windows-readme.txt ${WINDOWS_TEXTS}/README.txt
   @ONLY NEWLINE_STYLE CRLF)
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${WINDOWS_TEXTS}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 find_program(GROFF_PROGRAM groff)
 set(PAGE_TEXTS)
 foreach(page segmit lowfold)
@@ -41,7 +42,7 @@ add_custom_target(windows_texts DEPENDS ${PAGE_TEXTS})
 
 # The zip holds one folder with everything in it.
 install(TARGETS segmit lowfold RUNTIME DESTINATION .)
-install(FILES ${WINDOWS_TEXTS}/README.txt ${PAGE_TEXTS} DESTINATION .)
+install(FILES ${WINDOWS_TEXTS}/README.txt ${WINDOWS_TEXTS}/LICENSE.txt ${PAGE_TEXTS} DESTINATION .)
 add_custom_target(windows-zip
   COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

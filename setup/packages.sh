@@ -6,11 +6,13 @@ sample_packages="g++ cmake ninja-build"
 # Besides those: GoogleTest; tmux for the terminal tests; the package and
 # manual page checks (groff itself comes in groff-base) and lintian; clang
 # for its sanitizer build and the fuzz targets; the Windows cross-build and
-# its run under Wine, packed as a zip; zsh and fish, which load the
-# completions.
+# its run under Wine, packed as a zip; the 64-bit Arm cross-build and its
+# run under qemu-user; rpmbuild and rpmlint for the RPM; zsh and fish, which
+# load the completions.
 # shellcheck disable=SC2034 # read by the scripts that source this
 test_packages="$sample_packages googletest libgtest-dev tmux dpkg-dev groff-base man-db lintian \
-clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 zip unzip zsh fish"
+clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 zip unzip \
+g++-aarch64-linux-gnu qemu-user rpm rpmlint zsh fish"
 
 # missing_packages PACKAGE...: those of PACKAGE not fully installed, on one
 # line. One removed with its configuration files left behind is missing too.

@@ -90,8 +90,8 @@ TEST(FileProperties, BothProgramsTellProductVersionAndWhatTheyDo) {
     EXPECT_EQ(VersionString(info, L"FileDescription"), described.description);
     EXPECT_EQ(VersionString(info, L"OriginalFilename"), FileOf(program));
     EXPECT_EQ(VersionString(info, L"CompanyName"), "segmit-lowfold");
-    EXPECT_NE(VersionString(info, L"LegalCopyright").find("Copyright (C) 2026 the segmit-lowfold"),
-              std::string::npos);
+    EXPECT_EQ(VersionString(info, L"LegalCopyright"),
+              "Copyright (c) 2026 the segmit-lowfold authors");
 
     // The numbers Windows compares versions by: 1.30.0 is 1.30.0.0.
     VS_FIXEDFILEINFO* fixed = nullptr;
