@@ -2,6 +2,7 @@
 #include "common/failure.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 
 #include "common/channels.h"
@@ -202,6 +203,18 @@ ReportText MakeReportLine(int errorNumber, FailedOp op, uint16_t channel) {
   return line;
 }
 
+// Each line of `block` as a console line of the programs' own, its line
+// end taken off.
+void PrintEachLine(std::string_view block) {
+  while (!block.empty()) {
+    const size_t end = block.find('\n');
+    std::string_view line = block.substr(0, end);
+    block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    PrintOwnLine(line);
+  }
+}
+
 // The report where the console text goes; what was printed before it,
 // and the report, reach standard output ahead of the line on standard
 // error, so a log of both reads in order.
@@ -209,6 +222,25 @@ void ShowReport(const ReportText& line) {
   PrintLine();
   PrintLine(line.View());
   FlushConsole();
+}
+
+// The lines for standard error that go with the report (`blocks`, each of
+// whole lines in the host's line end). Where standard error is the
+// terminal the screen holds, they join the report there, one console line
+// each, so that they stand below it before the key wait and the exit has
+// nothing to write after the key. Elsewhere (a log, a file of their own)
+// they are written as they are.
+void TellWithReport(std::initializer_list<std::string_view> blocks) {
+  if (platform::StderrOnScreen()) {
+    try {
+      for (std::string_view block : blocks) PrintEachLine(block);
+      FlushConsole();
+      return;
+    } catch (const std::bad_alloc&) {
+      // No memory for a plain terminal's text: standard error needs none.
+    }
+  }
+  for (std::string_view block : blocks) platform::WriteStderr(block);
 }
 
 void WaitIfSomeoneIsThere() {
@@ -243,11 +275,9 @@ void WaitIfSomeoneIsThere() {
     // Even the reserve was not enough for the screen: the line on standard
     // error, the files and the exit need no more.
   }
-  // In a log the line follows the report. At a terminal the screen holds
-  // the terminal until the exit gives it back; the line then stands below
-  // the run's rows, after the key.
-  const bool atTerminal = !platform::StdoutRedirected();
-  if (!atTerminal) platform::WriteStderr(errorLine.View());
+  // In a log the line follows the report; at the terminal it stands below
+  // it, read while the report waits for the key.
+  TellWithReport({errorLine.View()});
   ReleaseEveryChannelQuietly();
   try {
     WaitIfSomeoneIsThere();
@@ -255,7 +285,7 @@ void WaitIfSomeoneIsThere() {
     // The exit puts the terminal back.
   }
   reporting = false;
-  platform::ExitProcess(kFatalExitCode, atTerminal ? errorLine.View() : std::string_view());
+  platform::ExitProcess(kFatalExitCode);
 }
 
 // Out of memory with no reserve to give back: nothing on the way out may

@@ -53,6 +53,12 @@ HostError FlushStdout();
 // capture it is dropped, unless UseTestStderr (testing.h) gave it a place.
 void WriteStderr(std::string_view bytes);
 
+// True when standard output is the terminal or console the screen holds
+// and standard error writes there too: a line for standard error is then
+// shown as console text, where the screen has room for it. Never with the
+// tests' captures.
+bool StderrOnScreen();
+
 void Pause(int milliseconds);
 
 // Flushes standard output, leaves the terminal clean, writes `lastWords` to

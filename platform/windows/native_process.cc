@@ -77,6 +77,10 @@ bool StdinIsConsole() {
   return IsConsole(STD_INPUT_HANDLE);
 }
 
+bool StderrSharesConsole() {
+  return IsConsole(STD_ERROR_HANDLE);  // a process has one console at most
+}
+
 bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
   // Only a file on a disk can be an input too.
   HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
