@@ -26,13 +26,20 @@ char moduleName[9] = "        ";
 bool reporting = false;  // a failure while the report runs must not report again
 void* reserve = nullptr;
 
-// A name kept for the line, its control bytes already made visible.
+// A name kept for the line, its control bytes already made visible. A
+// longer one is cut, and "..." marks where: no shortened name passes for a
+// whole one.
 struct NameText {
+  static constexpr std::string_view kCutMark = "...";
   char bytes[160];
   size_t length = 0;
+  size_t markAt = 0;  // where the mark goes should a later character not fit
+  bool cut = false;
 
   void Set(std::string_view name) {
     length = 0;
+    markAt = 0;
+    cut = false;
     Add(name);
   }
   // A name's bytes go to a terminal: a control byte as "^A", never as
@@ -42,15 +49,24 @@ struct NameText {
     for (char c : text) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte < 0x20 || byte == 0x7F) {
-        Put('^');
-        Put(static_cast<char>(byte ^ 0x40));
+        const char shown[] = {'^', static_cast<char>(byte ^ 0x40)};
+        Put({shown, 2});
       } else {
-        Put(c);
+        Put({&c, 1});
       }
     }
   }
-  void Put(char c) {
-    if (length < sizeof bytes) bytes[length++] = c;
+  // One character as shown, whole or not at all.
+  void Put(std::string_view shown) {
+    if (cut) return;
+    if (length + shown.size() > sizeof bytes) {
+      length = markAt;
+      for (char c : kCutMark) bytes[length++] = c;
+      cut = true;
+      return;
+    }
+    for (char c : shown) bytes[length++] = c;
+    if (length + kCutMark.size() <= sizeof bytes) markAt = length;
   }
   std::string_view View() const { return {bytes, length}; }
 };
