@@ -1,15 +1,23 @@
 // The manual pages against the programs, where a sentence states a fact a
 // test can run: the error table against the meanings the programs give on
-// standard error, and every example of the Linux pages run as written.
+// standard error, every example of the Linux pages run as written, the
+// numbers the documents repeat against the code's, and the recipes for CR
+// LF text.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/dos_errors.h"
+#include "common/file_names.h"
+#include "common/files.h"
+#include "common/line_io.h"
+#include "splitter/part_plan.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_files.h"
 
@@ -21,11 +29,15 @@ std::string SourceFile(const std::string& relative) {
   return readme.substr(0, readme.rfind('/') + 1) + relative;
 }
 
-std::vector<std::string> PageLines(const std::string& page) {
-  std::ifstream in(SourceFile("docs/" + page));
+std::vector<std::string> SourceLines(const std::string& relative) {
+  std::ifstream in(SourceFile(relative));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> PageLines(const std::string& page) {
+  return SourceLines("docs/" + page);
 }
 
 // The error table under "The number is the DOS error number": ".B NN" and
@@ -132,6 +144,108 @@ TEST(ManualPages, EveryExampleRunsAsWritten) {
       EXPECT_EQ(run.exitCode, 0) << script << run.output << run.errors;
     }
   }
+}
+
+// A document as one line, its line breaks and runs of blanks as single
+// blanks, so that a phrase reads whole wherever its lines break.
+std::string FlowedText(const std::string& relative) {
+  std::string text;
+  for (const std::string& line : SourceLines(relative)) {
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (!text.empty()) text += ' ';
+      text += word;
+    }
+  }
+  return text;
+}
+
+// 32766 as "32,766".
+std::string Grouped(int64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+const char* const kDocuments[] = {"docs/segmit.1", "docs/lowfold.1", "docs/windows-readme.txt",
+                                  "README.md"};
+
+// Every place a document gives one of the limits the code holds, by the
+// words around it, gives the code's number, and each phrase is still found
+// somewhere: a limit changed in the code cannot leave a document behind.
+TEST(ManualPages, NumbersTheDocumentsRepeatAreTheCodes) {
+  const struct {
+    const char* phrase;  // the number in its one group
+    int64_t value;
+  } facts[] = {
+      {R"((?:at most|more than|within|\\\(mu) ([0-9][0-9,]*) lines)", splitter::kViewerLineLimit},
+      {R"(([0-9][0-9,]*)-line viewer)", splitter::kViewerLineLimit},
+      {R"(([0-9][0-9,]*) lines give 2 parts)", splitter::kViewerLineLimit + 1},
+      {R"(more than ([0-9][0-9,]*) (?:parts|\\\(mu))", splitter::kMostParts},
+      {R"((?:over|more than|longer than|passes) ([0-9][0-9,]*) bytes)", common::kMaxTextLength},
+      {R"((?:[Tt]he|over|within DOS's) ([0-9][0-9,]*) characters)",
+       static_cast<int64_t>(common::kMaxNormalisedName)},
+      {R"(more than ([0-9][0-9,]*) characters once normalised)",
+       static_cast<int64_t>(common::kMaxNormalisedName)},
+      // Without the "C:\" in front.
+      {R"(more than ([0-9][0-9,]*) characters, from)",
+       static_cast<int64_t>(common::kMaxNormalisedName) - 3},
+      {R"(([0-9][0-9,]*) GiB)", (common::kMaxPosition + 1) >> 30},
+      {R"(GiB \(([0-9][0-9,]*) bytes\))", common::kMaxPosition + 1},
+  };
+  for (const auto& fact : facts) {
+    SCOPED_TRACE(fact.phrase);
+    const std::regex phrase(fact.phrase);
+    int found = 0;
+    for (const char* document : kDocuments) {
+      const std::string text = FlowedText(document);
+      for (auto match = std::sregex_iterator(text.begin(), text.end(), phrase);
+           match != std::sregex_iterator(); ++match, ++found)
+        EXPECT_EQ((*match)[1].str(), Grouped(fact.value)) << document << ": " << match->str();
+    }
+    EXPECT_GT(found, 0) << "no document says it any more";
+  }
+}
+
+// The recipes that turn Unix text into CR LF text, each sed script of the
+// pages' examples and the README, leave text that already is CR LF text as
+// it is: a second CR would make every line end a line end and an empty line.
+TEST(ManualPages, RecipesForCrLfTextLeaveCrLfTextAsItIs) {
+  std::vector<std::string> lines;
+  for (const char* page : {"segmit.1", "lowfold.1"})
+    for (const std::vector<std::string>& example : Examples(PageLines(page)))
+      lines.insert(lines.end(), example.begin(), example.end());
+  for (const std::string& line : SourceLines("README.md")) lines.push_back(line);
+  const std::regex sed(R"(sed '([^']*)')");
+  int recipes = 0;
+  for (const std::string& line : lines) {
+    std::smatch script;
+    if (!std::regex_search(line, script, sed)) continue;
+    ++recipes;
+    SCOPED_TRACE(line);
+    for (const char* text : {"one\ntwo\n", "one\r\ntwo\r\n"}) {
+      ScratchDir dir;
+      dir.Write("in.txt", text);
+      const ProgramRun run =
+          RunProgram("/bin/sh", {"-c", "sed \"$0\" in.txt", script[1].str()}, dir.path());
+      EXPECT_EQ(run.output, "one\r\ntwo\r\n") << ::testing::PrintToString(std::string(text));
+    }
+  }
+  EXPECT_GT(recipes, 0);
+}
+
+// A conditional whose text starts with a period hands roff a request, an
+// empty one: the full stop it was meant to be is lost from the text
+// ("blankDirectories"). \& in front keeps it.
+TEST(ManualPages, NoFullStopIsTakenForARequest) {
+  const std::regex lost(R"(^\.(?:(?:ie|if) \S+|el) ['.](?: |$))");
+  for (const char* page : {"segmit.1", "lowfold.1"})
+    for (const std::string& line : PageLines(page))
+      EXPECT_FALSE(std::regex_search(line, lost)) << page << ": " << line;
 }
 
 }  // namespace
