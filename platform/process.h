@@ -54,9 +54,9 @@ HostError FlushStdout();
 void WriteStderr(std::string_view bytes);
 
 // True when standard output is the terminal or console the screen holds
-// and standard error writes there too: a line for standard error is then
-// shown as console text, where the screen has room for it. Never with the
-// tests' captures.
+// and standard error writes to it too: a line for standard error then goes
+// as console text, which the screen keeps among its rows instead of being
+// drawn over. Never with the tests' captures.
 bool StderrOnScreen();
 
 void Pause(int milliseconds);

@@ -114,9 +114,9 @@ HostError WriteOutput(std::string_view bytes, bool redirected) {
 void WriteError(std::string_view bytes) {
   // The names in it are code page 437: a console shows them as its own
   // characters; a file or pipe gets them in the console's code page, as
-  // cmd's own tools write redirected text, so that a log of both streams
-  // reads in one. On the stack, as the fatal report may have no memory
-  // left.
+  // cmd's own tools write redirected text (in 437, the console text's own,
+  // a log of both streams reads in one). On the stack, as the fatal report
+  // may have no memory left.
   if (IsConsole(STD_ERROR_HANDLE)) {
     wchar_t text[2048];
     DWORD length = 0;
