@@ -5,9 +5,9 @@
 // LF text.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -174,41 +174,65 @@ std::string Grouped(int64_t value) {
 const char* const kDocuments[] = {"docs/segmit.1", "docs/lowfold.1", "docs/windows-readme.txt",
                                   "README.md"};
 
+// A number as the documents write it ("32,766"), read from `at`; its end
+// in `end`, or `at` itself when no number starts there.
+std::string NumberAt(const std::string& text, size_t at, size_t& end) {
+  const auto digit = [&](size_t i) { return i < text.size() && std::isdigit(text[i]) != 0; };
+  end = at;
+  if (!digit(at) || (at > 0 && (digit(at - 1) || text[at - 1] == ','))) return "";
+  while (digit(end) || (text[end] == ',' && digit(end + 1))) ++end;
+  return text.substr(at, end - at);
+}
+
+// A limit the code holds, as the documents give it: the number, after one
+// of `before` (empty: after anything) and followed by `after`.
+struct Limit {
+  std::vector<std::string> before;
+  std::string after;
+  int64_t value;
+};
+
 // Every place a document gives one of the limits the code holds, by the
-// words around it, gives the code's number, and each phrase is still found
+// words around it, gives the code's number, and each is still found
 // somewhere: a limit changed in the code cannot leave a document behind.
 TEST(ManualPages, NumbersTheDocumentsRepeatAreTheCodes) {
-  const struct {
-    const char* phrase;  // the number in its one group
-    int64_t value;
-  } facts[] = {
-      {R"((?:at most|more than|within|\\\(mu) ([0-9][0-9,]*) lines)", splitter::kViewerLineLimit},
-      {R"(([0-9][0-9,]*)-line viewer)", splitter::kViewerLineLimit},
-      {R"(([0-9][0-9,]*) lines give 2 parts)", splitter::kViewerLineLimit + 1},
-      {R"(more than ([0-9][0-9,]*) (?:parts|\\\(mu))", splitter::kMostParts},
-      {R"((?:over|more than|longer than|passes) ([0-9][0-9,]*) bytes)", common::kMaxTextLength},
-      {R"((?:[Tt]he|over|within DOS's) ([0-9][0-9,]*) characters)",
-       static_cast<int64_t>(common::kMaxNormalisedName)},
-      {R"(more than ([0-9][0-9,]*) characters once normalised)",
-       static_cast<int64_t>(common::kMaxNormalisedName)},
-      // Without the "C:\" in front.
-      {R"(more than ([0-9][0-9,]*) characters, from)",
-       static_cast<int64_t>(common::kMaxNormalisedName) - 3},
-      {R"(([0-9][0-9,]*) GiB)", (common::kMaxPosition + 1) >> 30},
-      {R"(GiB \(([0-9][0-9,]*) bytes\))", common::kMaxPosition + 1},
+  const int64_t longestName = static_cast<int64_t>(common::kMaxNormalisedName);
+  const Limit limits[] = {
+      {{"at most ", "more than ", "within ", "\\(mu "}, " lines", splitter::kViewerLineLimit},
+      {{""}, "-line viewer", splitter::kViewerLineLimit},
+      {{""}, " lines give 2 parts", splitter::kViewerLineLimit + 1},
+      {{"more than "}, " parts", splitter::kMostParts},
+      {{"more than "}, " \\(mu", splitter::kMostParts},
+      {{"over ", "more than ", "longer than ", "passes "}, " bytes", common::kMaxTextLength},
+      {{"the ", "The ", "over ", "within DOS's "}, " characters", longestName},
+      {{"more than "}, " characters once normalised", longestName},
+      {{"more than "}, " characters, from", longestName - 3},  // without the "C:\" in front
+      {{""}, " GiB", (common::kMaxPosition + 1) >> 30},
+      {{"GiB ("}, " bytes)", common::kMaxPosition + 1},
   };
-  for (const auto& fact : facts) {
-    SCOPED_TRACE(fact.phrase);
-    const std::regex phrase(fact.phrase);
-    int found = 0;
-    for (const char* document : kDocuments) {
-      const std::string text = FlowedText(document);
-      for (auto match = std::sregex_iterator(text.begin(), text.end(), phrase);
-           match != std::sregex_iterator(); ++match, ++found)
-        EXPECT_EQ((*match)[1].str(), Grouped(fact.value)) << document << ": " << match->str();
+  std::vector<int> found(std::size(limits));
+  for (const char* document : kDocuments) {
+    const std::string text = FlowedText(document);
+    for (size_t at = 0; at < text.size(); ++at) {
+      size_t end = 0;
+      const std::string number = NumberAt(text, at, end);
+      if (number.empty()) continue;
+      for (size_t i = 0; i < std::size(limits); ++i) {
+        const Limit& limit = limits[i];
+        if (text.compare(end, limit.after.size(), limit.after) != 0) continue;
+        for (const std::string& before : limit.before) {
+          if (at < before.size() || text.compare(at - before.size(), before.size(), before) != 0)
+            continue;
+          ++found[i];
+          EXPECT_EQ(number, Grouped(limit.value))
+              << document << ": " << before << number << limit.after;
+        }
+      }
     }
-    EXPECT_GT(found, 0) << "no document says it any more";
   }
+  for (size_t i = 0; i < std::size(limits); ++i)
+    EXPECT_GT(found[i], 0) << "no document says " << limits[i].before.front() << "N"
+                           << limits[i].after << " any more";
 }
 
 // The recipes that turn Unix text into CR LF text, each sed script of the
@@ -220,18 +244,20 @@ TEST(ManualPages, RecipesForCrLfTextLeaveCrLfTextAsItIs) {
     for (const std::vector<std::string>& example : Examples(PageLines(page)))
       lines.insert(lines.end(), example.begin(), example.end());
   for (const std::string& line : SourceLines("README.md")) lines.push_back(line);
-  const std::regex sed(R"(sed '([^']*)')");
   int recipes = 0;
   for (const std::string& line : lines) {
-    std::smatch script;
-    if (!std::regex_search(line, script, sed)) continue;
+    const size_t start = line.find("sed '");
+    if (start == std::string::npos) continue;
+    const size_t script = start + 5;
+    const size_t end = line.find('\'', script);
+    ASSERT_NE(end, std::string::npos) << line;
     ++recipes;
     SCOPED_TRACE(line);
     for (const char* text : {"one\ntwo\n", "one\r\ntwo\r\n"}) {
       ScratchDir dir;
       dir.Write("in.txt", text);
-      const ProgramRun run =
-          RunProgram("/bin/sh", {"-c", "sed \"$0\" in.txt", script[1].str()}, dir.path());
+      const ProgramRun run = RunProgram(
+          "/bin/sh", {"-c", "sed \"$0\" in.txt", line.substr(script, end - script)}, dir.path());
       EXPECT_EQ(run.output, "one\r\ntwo\r\n") << ::testing::PrintToString(std::string(text));
     }
   }
@@ -242,10 +268,20 @@ TEST(ManualPages, RecipesForCrLfTextLeaveCrLfTextAsItIs) {
 // empty one: the full stop it was meant to be is lost from the text
 // ("blankDirectories"). \& in front keeps it.
 TEST(ManualPages, NoFullStopIsTakenForARequest) {
-  const std::regex lost(R"(^\.(?:(?:ie|if) \S+|el) ['.](?: |$))");
-  for (const char* page : {"segmit.1", "lowfold.1"})
-    for (const std::string& line : PageLines(page))
-      EXPECT_FALSE(std::regex_search(line, lost)) << page << ": " << line;
+  for (const char* page : {"segmit.1", "lowfold.1"}) {
+    for (const std::string& line : PageLines(page)) {
+      std::istringstream words(line);
+      std::string request, condition;
+      words >> request;
+      if (request == ".ie" || request == ".if") words >> condition;
+      if (request != ".ie" && request != ".if" && request != ".el") continue;
+      std::string body;
+      std::getline(words >> std::ws, body);
+      const bool lost = !body.empty() && (body[0] == '.' || body[0] == '\'') &&
+                        (body.size() == 1 || body[1] == ' ');
+      EXPECT_FALSE(lost) << page << ": " << line;
+    }
+  }
 }
 
 }  // namespace
