@@ -27,13 +27,20 @@ char programName[9] = "";  // the module name in lower case, without its blanks
 bool reporting = false;    // a failure while the report runs must not report again
 void* reserve = nullptr;
 
-// A name kept for the line, its control bytes already made visible.
+// A name kept for the line, its control bytes already made visible. A
+// longer one is cut, and "..." marks where: no shortened name passes for a
+// whole one.
 struct NameText {
+  static constexpr std::string_view kCutMark = "...";
   char bytes[160];
   size_t length = 0;
+  size_t markAt = 0;  // where the mark goes should a later character not fit
+  bool cut = false;
 
   void Set(std::string_view name) {
     length = 0;
+    markAt = 0;
+    cut = false;
     Add(name);
   }
   // A name's bytes go to a terminal: a control byte as "^A", never as
@@ -43,15 +50,24 @@ struct NameText {
     for (char c : text) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte < 0x20 || byte == 0x7F) {
-        Put('^');
-        Put(static_cast<char>(byte ^ 0x40));
+        const char shown[] = {'^', static_cast<char>(byte ^ 0x40)};
+        Put({shown, 2});
       } else {
-        Put(c);
+        Put({&c, 1});
       }
     }
   }
-  void Put(char c) {
-    if (length < sizeof bytes) bytes[length++] = c;
+  // One character as shown, whole or not at all.
+  void Put(std::string_view shown) {
+    if (cut) return;
+    if (length + shown.size() > sizeof bytes) {
+      length = markAt;
+      for (char c : kCutMark) bytes[length++] = c;
+      cut = true;
+      return;
+    }
+    for (char c : shown) bytes[length++] = c;
+    if (length + kCutMark.size() <= sizeof bytes) markAt = length;
   }
   std::string_view View() const { return {bytes, length}; }
 };
@@ -203,6 +219,18 @@ ReportText MakeReportLine(int errorNumber, FailedOp op, uint16_t channel) {
   return line;
 }
 
+// Each line of `block` as a console line of the programs' own, its line
+// end taken off.
+void PrintEachLine(std::string_view block) {
+  while (!block.empty()) {
+    const size_t end = block.find('\n');
+    std::string_view line = block.substr(0, end);
+    block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    PrintOwnLine(line);
+  }
+}
+
 // The report where the console text goes; what was printed before it,
 // and the report, reach standard output ahead of the line on standard
 // error, so a log of both reads in order.
@@ -210,6 +238,25 @@ void ShowReport(const ReportText& line) {
   PrintLine();
   PrintLine(line.View());
   FlushConsole();
+}
+
+// The lines for standard error that go with the report (whole lines in the
+// host's line end). Where standard error is the
+// terminal the screen holds, they join the report there, one console line
+// each, so that they stand below it before the key wait and the exit has
+// nothing to write after the key. Elsewhere (a log, a file of their own)
+// they are written as they are.
+void TellWithReport(std::string_view lines) {
+  if (platform::StderrOnScreen()) {
+    try {
+      PrintEachLine(lines);
+      FlushConsole();
+      return;
+    } catch (const std::bad_alloc&) {
+      // No memory for a plain terminal's text: standard error needs none.
+    }
+  }
+  platform::WriteStderr(lines);
 }
 
 void WaitIfSomeoneIsThere() {
@@ -245,11 +292,10 @@ void WaitIfSomeoneIsThere() {
     // Even the reserve was not enough for the screen: the line on standard
     // error, the files and the exit need no more.
   }
-  // In a log the line follows the report. At a terminal the screen holds
-  // the terminal until the exit gives it back; the line then stands below
-  // the run's rows, after the key.
-  const bool atTerminal = !platform::StdoutRedirected();
-  if (!atTerminal) platform::WriteStderr(lastWords);
+  // In a log the lines follow the report; at the terminal they stand below
+  // it, read while the report waits for the key: what the run held to tell,
+  // the report's own line, and the one that says why this error came.
+  TellWithReport(lastWords);
   ReleaseEveryChannelQuietly();
   try {
     WaitIfSomeoneIsThere();
@@ -257,7 +303,7 @@ void WaitIfSomeoneIsThere() {
     // The exit puts the terminal back.
   }
   reporting = false;
-  platform::ExitProcess(kFatalExitCode, atTerminal ? lastWords : std::string_view());
+  platform::ExitProcess(kFatalExitCode);
 }
 
 // Out of memory with no reserve to give back: nothing on the way out may

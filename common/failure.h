@@ -53,7 +53,8 @@ enum class FailedOp : uint16_t {
 // NOTES.001: Permission denied (error 67 at 0010:0002)". The host's error
 // is told only by a report of the number it was turned into, which is
 // given back: the caller records it where it decides the number. Both are
-// kept without the heap, which may be what ran out; a longer name is cut.
+// kept without the heap, which may be what ran out; a longer name is cut,
+// "..." marking where.
 int NoteHostError(platform::HostError hostError, int errorNumber);
 void NoteFailedFile(std::string_view doing, std::string_view name);
 // The same for a failure the host did not report: `words` (a literal) stand

@@ -24,8 +24,6 @@ using platform::Host;
 using platform::HostAccess;
 using platform::HostStatus;
 
-constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max();
-
 uint16_t Where(int channel) {
   return static_cast<uint16_t>(channel);
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "common/line_io.h"
 
 namespace common {
+
+// Byte positions are 32-bit: the largest one a channel tells. The length
+// of a file of 2 GiB or more, or a position past it, is error 63.
+constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max();
 
 void OpenFile(std::string_view name, int channel, FileMode mode);
 

@@ -23,6 +23,8 @@ std::string CommandTail(int argc, char** argv, char32_t& lacking);
 
 bool StdoutIsConsole();
 bool StdinIsConsole();
+// Whether standard error is the very terminal or console standard output is.
+bool StderrSharesConsole();
 
 // LF, or CR LF where that ends the host's own lines.
 std::string_view LineEnd();

@@ -127,6 +127,12 @@ void WriteStderr(std::string_view bytes) {
   native::WriteError(bytes);
 }
 
+bool StderrOnScreen() {
+  const ProcessState& s = State();
+  return !s.stdoutRedirected && s.capture == nullptr && s.stderrCapture == nullptr &&
+         native::StderrSharesConsole();
+}
+
 void UseTestStderr(std::string* capture) {
   State().stderrCapture = capture;
 }

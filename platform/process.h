@@ -58,6 +58,12 @@ HostError FlushStdout();
 // capture it is dropped, unless UseTestStderr (testing.h) gave it a place.
 void WriteStderr(std::string_view bytes);
 
+// True when standard output is the terminal or console the screen holds
+// and standard error writes to it too: a line for standard error then goes
+// as console text, which the screen keeps among its rows instead of being
+// drawn over. Never with the tests' captures.
+bool StderrOnScreen();
+
 void Pause(int milliseconds);
 
 // Flushes standard output, leaves the terminal clean, writes `lastWords` to

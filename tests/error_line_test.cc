@@ -190,4 +190,35 @@ TEST_F(ErrorLineTest, TheLineEndsWithTheFilesLeftIncompleteAndWhole) {
   }
 }
 
+// A name longer than the line keeps is cut at a whole character, and "..."
+// marks the cut; one that fits is shown whole.
+TEST_F(ErrorLineTest, ANameTheLineShortensIsMarkedWhereItWasCut) {
+  const std::string path290 = [] {
+    std::string path;
+    while (path.size() < 290) path += "folder" + std::to_string(path.size()) + "/";
+    return path.substr(0, 290);
+  }();
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {std::string(160, 'a'), std::string(160, 'a')},
+      {std::string(161, 'a'), std::string(157, 'a') + "..."},
+      {path290, path290.substr(0, 157) + "..."},
+      // The ^A of a control byte goes whole or not at all.
+      {std::string(156, 'a') + "\x01" "bbbbb", std::string(156, 'a') + "..."},
+      {std::string(155, 'a') + "\x01" "bbbbb", std::string(155, 'a') + "^A..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    err_.clear();
+    FatalNumber([&] {
+      common::NoteBadName(c.name, "over 129 characters", 0);
+      common::FatalError(64, common::FailedOp::kExists);
+    });
+    EXPECT_EQ(err_, "segmit: bad file name " + c.shown +
+                        ": over 129 characters (error 64 at 0019:0000)" + kHostLineEnd);
+  }
+}
+
 }  // namespace

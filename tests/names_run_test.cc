@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/code_page.h"
 #include "tests/support/programs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_files.h"
@@ -189,8 +188,9 @@ TEST(LongNamesRun, ALongPathKeepsTheCountAfterIt) {
   }
 }
 
-// What standard error shows of a name, when it is not a console: UTF-8 on
-// both hosts, a control byte as "^I".
+// What standard error shows of a name, when it is not a console, a
+// control byte as "^I": UTF-8 on Linux; on Windows the code page of a run
+// without a console window, the OEM one, 437 where the tests run.
 std::string ShownName(const std::string& hostName) {
   std::string shown;
   for (char c : hostName) {
@@ -201,11 +201,7 @@ std::string ShownName(const std::string& hostName) {
       shown += c;
     }
   }
-#ifdef _WIN32
-  return platform::Utf8FromCp437(shown);
-#else
   return shown;
-#endif
 }
 
 // Every one of these is refused at the first exists test, before anything is

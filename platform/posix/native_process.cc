@@ -85,6 +85,11 @@ bool StdinIsConsole() {
   return isatty(0) == 1;
 }
 
+bool StderrSharesConsole() {
+  struct stat out, err;
+  return isatty(2) == 1 && fstat(1, &out) == 0 && fstat(2, &err) == 0 && out.st_rdev == err.st_rdev;
+}
+
 bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
   struct stat st;
   if (fstat(1, &st) != 0) return false;

@@ -27,6 +27,13 @@ bool IsConsole(DWORD which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
+// The code page redirected text is written in: the console's, or for a
+// run without a console the OEM code page it would have.
+unsigned RedirectedCodePage() {
+  const UINT console = GetConsoleOutputCP();
+  return console != 0 ? console : GetOEMCP();
+}
+
 // All of the bytes to the handle: no error, or the failure of the write
 // (EIO for one that took nothing).
 HostError WriteFully(DWORD which, std::string_view bytes) {
@@ -77,6 +84,10 @@ bool StdinIsConsole() {
   return IsConsole(STD_INPUT_HANDLE);
 }
 
+bool StderrSharesConsole() {
+  return IsConsole(STD_ERROR_HANDLE);  // a process has one console at most
+}
+
 bool StdoutIdentity(uint64_t& device, uint64_t& inode) {
   // Only a file on a disk can be an input too.
   HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -106,8 +117,10 @@ HostError WriteOutput(std::string_view bytes, bool redirected) {
 
 void WriteError(std::string_view bytes) {
   // The names in it are code page 437: a console shows them as its own
-  // characters, a file or pipe gets UTF-8. On the stack, as the fatal
-  // report may have no memory left.
+  // characters; a file or pipe gets them in the console's code page, as
+  // cmd's own tools write redirected text (in 437, the console text's own,
+  // a log of both streams reads in one). On the stack, as the fatal report
+  // may have no memory left.
   if (IsConsole(STD_ERROR_HANDLE)) {
     wchar_t text[2048];
     DWORD length = 0;
@@ -121,7 +134,8 @@ void WriteError(std::string_view bytes) {
     return;
   }
   char text[4096];
-  WriteFully(STD_ERROR_HANDLE, std::string_view(text, PutUtf8FromCp437(bytes, text, sizeof text)));
+  WriteFully(STD_ERROR_HANDLE,
+             std::string_view(text, PutInCodePage(bytes, RedirectedCodePage(), text, sizeof text)));
 }
 
 void WriteLastBytes(std::string_view lastBytes, bool redirected) {

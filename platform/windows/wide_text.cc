@@ -1,5 +1,8 @@
 #include "platform/windows/wide_text.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <array>
 
 #include "platform/code_page.h"
@@ -52,6 +55,29 @@ std::wstring WideFromCp437(std::string_view bytes) {
     text += byte < 0x80 ? static_cast<wchar_t>(byte) : Glyphs()[byte];
   }
   return text;
+}
+
+size_t PutInCodePage(std::string_view bytes, unsigned codePage, char* out, size_t room) {
+  if (codePage == 437) {
+    const size_t length = std::min(bytes.size(), room);
+    std::copy_n(bytes.data(), length, out);
+    return length;
+  }
+  if (codePage != CP_UTF8) {
+    wchar_t text[4096] = {};  // zeroed for GCC, which cannot tell the loop fills what is read
+    int length = 0;
+    for (char c : bytes) {
+      if (length == static_cast<int>(std::size(text))) break;
+      const auto byte = static_cast<uint8_t>(c);
+      text[length++] = byte < 0x80 ? static_cast<wchar_t>(byte) : Glyphs()[byte];
+    }
+    const int written = WideCharToMultiByte(codePage, 0, text, length, out, static_cast<int>(room),
+                                            nullptr, nullptr);
+    if (written > 0 || length == 0) return static_cast<size_t>(written);
+    // A code page Windows cannot write in, or text too long for `out`: the
+    // UTF-8 a file of its own would hold.
+  }
+  return PutUtf8FromCp437(bytes, out, room);
 }
 
 bool Cp437FromWide(std::wstring_view text, std::string& bytes, char32_t* lacking) {

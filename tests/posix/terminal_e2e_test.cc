@@ -101,7 +101,17 @@ TEST_F(TerminalEndToEndTest, HighBytesOfANameShowAsCodePage437Glyphs) {
   ExpectNoSequenceText(screen);
 }
 
-TEST_F(TerminalEndToEndTest, FatalReportTakesAnyKeyWithoutEchoingIt) {
+// The report's line for standard error stands below it while it waits for
+// the key, wrapped at the width, and is not written again after the key.
+void ExpectReasonBelowReport(const PaneCapture& screen, int error) {
+  EXPECT_EQ(screen.rows[error + 1] + screen.rows[error + 2],
+            "segmit: bad file name *.TXT: a wildcard where one file is meant (error 64 at "
+            "0010:0001)");
+  EXPECT_EQ(screen.rows[error + 3], "");
+  EXPECT_EQ(screen.rows[error + 4], "Hit any key to return to system");
+}
+
+TEST_F(TerminalEndToEndTest, FatalReportShowsItsReasonAndTakesAnyKeyWithoutEchoingIt) {
   // A wildcard passes the exists test but cannot be opened: the report waits
   // for a key. Ctrl-C is a key there, and the rest of an arrow key's bytes go
   // with it.
@@ -112,17 +122,21 @@ TEST_F(TerminalEndToEndTest, FatalReportTakesAnyKeyWithoutEchoingIt) {
                      kSegmitCommand + " '*.TXT'; printf 'after %s\\n' $?; " + kShowMode);
     ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"));
     ASSERT_TRUE(pane.WaitForKeyWait());
+    {
+      PaneCapture waiting = pane.Capture();
+      SCOPED_TRACE(waiting.Text());
+      int error = waiting.FindRow("Error 64 occurred in module SEGMIT   at address ");
+      ASSERT_NE(error, -1);
+      ExpectReasonBelowReport(waiting, error);
+    }
     pane.SendKeys({key});
     ASSERT_TRUE(pane.WaitForEnd());
     PaneCapture screen = pane.Capture();
     SCOPED_TRACE(screen.Text());
     int error = screen.FindRow("Error 64 occurred in module SEGMIT   at address ");
     ASSERT_NE(error, -1);
-    EXPECT_EQ(screen.rows[error + 2], "Hit any key to return to system") << "no echo of the key";
-    EXPECT_EQ(screen.rows[error + 3] + screen.rows[error + 4],
-              "segmit: bad file name *.TXT: a wildcard where one file is meant (error 64 at "
-              "0010:0001)");
-    EXPECT_EQ(screen.rows[error + 5], "after 255");
+    ExpectReasonBelowReport(screen, error);
+    EXPECT_EQ(screen.rows[error + 5], "after 255") << "no echo of the key, the reason once";
     EXPECT_EQ(screen.rows[error + 6], "icanon");
     EXPECT_EQ(screen.rows[error + 7], "echo");
     ExpectNoSequenceText(screen);

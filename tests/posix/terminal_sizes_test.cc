@@ -57,25 +57,14 @@ std::vector<std::string> LayOut(const std::vector<Piece>& pieces, int columns, i
 }
 
 // The pane after "before" and the pieces: the window is every row but the
-// bottom one, which stays blank while the rows above it scroll. Lines the
-// terminal gets once the run gave it back (standard error's) follow from
-// the cursor's row and may take the bottom row too.
+// bottom one, which stays blank while the rows above it scroll.
 std::vector<std::string> ExpectedPane(const std::vector<Piece>& pieces, const PaneSize& size,
-                                      int& cursorRow, int& cursorColumn,
-                                      const std::vector<std::string>& afterRun) {
+                                      int& cursorRow, int& cursorColumn) {
   std::vector<Piece> all = {Line("before")};
   all.insert(all.end(), pieces.begin(), pieces.end());
   std::vector<std::string> laid = LayOut(all, size.columns, cursorColumn);
   const size_t window = static_cast<size_t>(size.rows - 1);
   if (laid.size() > window) laid.erase(laid.begin(), laid.end() - static_cast<long>(window));
-  if (!afterRun.empty()) {
-    std::vector<Piece> lines;
-    for (const std::string& line : afterRun) lines.push_back(Line(line));
-    laid.pop_back();
-    for (std::string& row : LayOut(lines, size.columns, cursorColumn)) laid.push_back(row);
-    const size_t pane = static_cast<size_t>(size.rows);
-    if (laid.size() > pane) laid.erase(laid.begin(), laid.end() - static_cast<long>(pane));
-  }
   cursorRow = static_cast<int>(laid.size()) - 1;
   laid.resize(static_cast<size_t>(size.rows));
   return laid;
@@ -98,12 +87,10 @@ class TerminalSizesTest : public TerminalPaneTest, public ::testing::WithParamIn
     return screen;
   }
 
-  void ExpectScreen(const PaneCapture& screen, const std::vector<Piece>& pieces,
-                    const std::vector<std::string>& afterRun = {}) {
+  void ExpectScreen(const PaneCapture& screen, const std::vector<Piece>& pieces) {
     const PaneSize size = GetParam();
     int cursorRow = 0, cursorColumn = 0;
-    std::vector<std::string> expected =
-        ExpectedPane(pieces, size, cursorRow, cursorColumn, afterRun);
+    std::vector<std::string> expected = ExpectedPane(pieces, size, cursorRow, cursorColumn);
     SCOPED_TRACE(screen.Text());
     EXPECT_EQ(screen.rows, expected);
     EXPECT_EQ(screen.cursorRow, cursorRow);
@@ -167,17 +154,17 @@ TEST_P(TerminalSizesTest, RefusalContinuesTheCountingRowWhenItFits) {
 
 TEST_P(TerminalSizesTest, FatalReportDuringTheCopy) {
   // One line over 32,767 bytes fails the read of the second part's copy.
-  // Once the key gave the screen back, standard error says why below it.
+  // Standard error's line says why below the report, wrapped at the width,
+  // before the key wait.
   dir_.Write("LONG.TXT", std::string(40000, 'x') + "\r\n");
   PaneCapture screen = RunSegmit("long.txt", 255);
-  ExpectScreen(
-      screen,
-      {Text("Counting lines in LONG.TXT - please stand by . . . "), Line(),
-       Line("Current line -       of LONG.TXT, with 1 total"), Text("Output file  - LONG.002"),
-       Line(), Line("Error 05 occurred in module SEGMIT   at address 0011:0001"), Line(),
-       Line("Hit any key to return to system")},
-      {"segmit: error 05 (line over 32,767 bytes) at 0011:0001; LONG.002 is incomplete, "
-       "LONG.001 is whole"});
+  ExpectScreen(screen, {Text("Counting lines in LONG.TXT - please stand by . . . "), Line(),
+                        Line("Current line -       of LONG.TXT, with 1 total"),
+                        Text("Output file  - LONG.002"), Line(),
+                        Line("Error 05 occurred in module SEGMIT   at address 0011:0001"),
+                        Line("segmit: error 05 (line over 32,767 bytes) at 0011:0001; LONG.002 is "
+                             "incomplete, LONG.001 is whole"),
+                        Line(), Line("Hit any key to return to system")});
 }
 
 // In the smallest terminal the live display takes, a status line that

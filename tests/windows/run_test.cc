@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
 #include "platform/host_files.h"
 #include "platform/windows/host_errors.h"
 #include "tests/support/programs.h"
@@ -87,10 +86,10 @@ TEST(WindowsNamesRun, DeviceNamesAndForbiddenCharactersAreError64AtOnce) {
       ProgramRun run = RunProgram(program.path, {c.name}, dir.path());
       EXPECT_EQ(run.exitCode, 255) << program.name << " " << c.name;
       EXPECT_EQ(run.output, Report(program, 64, "0019:0000")) << program.name << " " << c.name;
-      // Redirected, standard error is UTF-8: com\xFD shows its superscript two.
-      EXPECT_EQ(run.errors, std::string(program.name) + ": bad file name " +
-                                platform::Utf8FromCp437(c.name) + ": " + c.rule +
-                                " (error 64 at 0019:0000)\r\n");
+      // Redirected, standard error is in the console's code page, 437 here:
+      // com\xFD keeps its superscript two's byte.
+      EXPECT_EQ(run.errors, std::string(program.name) + ": bad file name " + c.name + ": " +
+                                c.rule + " (error 64 at 0019:0000)\r\n");
       EXPECT_EQ(dir.List(), before) << program.name << " " << c.name;
     }
   }
@@ -117,6 +116,32 @@ TEST(WindowsNamesRun, AnInputHeldWithoutSharingIsError70) {
     EXPECT_EQ(dir.List(), std::vector<std::string>{"menu.doc"});
     EXPECT_EQ(dir.Read("menu.doc"), NumberedLines(9, 1, kFrame));
   }
+}
+
+// A log of both streams reads in one code page: the name standard error
+// gives is in the bytes the console text has it in (code page 437, which
+// the tests' runs without a console have for their OEM code page).
+TEST(WindowsNamesRun, RedirectedStandardErrorIsInTheConsoleTextsCodePage) {
+  ASSERT_EQ(GetOEMCP(), 437u) << "the runs' code page, which the bytes below are in";
+  ScratchDir dir;
+  dir.Write("cr\x8Ame.log", NumberedLines(3));
+  const std::string log = dir.Join("log.txt");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE file = CreateFileW(HostPath(log).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                            CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ProgramRun run;
+  {
+    HeldFile held(dir.Join("cr\x8Ame.log"));
+    ASSERT_TRUE(held.held());
+    run = RunWithOutput(kSegmit.path, {"cr\x8Ame.log", "2"}, dir.path(), file);
+  }
+  CloseHandle(file);
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(dir.Read("log.txt"), "Counting lines in CR\x8AME.LOG - please stand by . . . " +
+                                     Report(kSegmit, 70, "0010:0001"));
+  EXPECT_EQ(run.errors,
+            HostErrorLine(kSegmit, "open CR\x8AME.LOG", ERROR_SHARING_VIOLATION, 70, "0010:0001"));
 }
 
 // What Windows adds to the ways a name can be taken: a folder, a hidden
