@@ -282,6 +282,10 @@ bool PlainTerminal() {
   return mirror.plain;
 }
 
+bool LiveTerminal() {
+  return mirror.open;
+}
+
 void MirrorScreen(bool force) {
   if (!force && --callsUntilLook > 0) return;
   LookAndDraw(force);
