@@ -56,8 +56,10 @@ void FakeTerminal::ReadSize(int& columns, int& rows) {
   rows = cells_.rows;
 }
 
-bool FakeTerminal::AskCursor(int& row, int& column) {
+bool FakeTerminal::AskCursor(int& row, int& column, int& columns, int& rows) {
   if (!cursorKnown_) return false;
+  columns = cells_.columns;
+  rows = cells_.rows;
   row = cells_.cursorRow;
   column = cells_.cursorColumn;
   return true;

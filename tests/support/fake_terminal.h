@@ -39,7 +39,7 @@ class FakeTerminal final : public platform::HostTerminal {
 
   int LeastDrawnRows() const override { return leastDrawnRows_; }
   void ReadSize(int& columns, int& rows) override;
-  bool AskCursor(int& row, int& column) override;
+  bool AskCursor(int& row, int& column, int& columns, int& rows) override;
   bool Changed(bool atDraw) override;
   platform::DrawAccess PrepareDraw() override { return access_; }
   bool TakeChange() override;
