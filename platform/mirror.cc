@@ -44,6 +44,10 @@ struct Mirror {
   bool moved = false;
   bool drewLive = false;  // something reached the terminal as a drawing
   bool resized = false;   // the terminal had another size at a draw than before
+  // The screen's cursor as the last draw that reached the terminal left it
+  // there, carried up by the window's scrolls since.
+  int drawnRow = 0;
+  int drawnColumn = 0;
   int64_t (*clock)() = nullptr;
   DrawPacing pacing;
 };
@@ -112,10 +116,13 @@ void TrackFirstRow(RowPlace& place, int scrolled, int bottom, const ScreenImage&
 }
 
 // Lines the laid-out rows must scroll the terminal so that they stay above
-// its bottom row, which stays free; `top` follows.
+// its bottom row, which stays free; `top` follows. The scroll takes the
+// rows above into the terminal's history, the run's own too, as a
+// terminal scrolls its lines: from there it brings them back when it gets
+// higher again.
 int MakeRoom(RowPlace& place, const ScreenImage& model) {
   const int height = LaidHeight(place, model, place.first, model.cursorRow);
-  const int scroll = std::clamp(place.top + height - (place.rows - 1), 0, std::max(place.top, 0));
+  const int scroll = std::clamp(place.top + height - (place.rows - 1), 0, place.rows);
   place.top -= scroll;
   if (place.top + height > place.rows - 1) place.top = place.rows - 1 - height;
   return scroll;
@@ -162,10 +169,10 @@ void Reanchor(const ScreenImage& model) {
   if (!untouched) {
     place.laidOut = true;
     if (sizeChanged) {
-      // The cursor's row is the run's cursor row: the rows before it are
-      // laid out above, wrapped at the new width.
-      place.top = row - LaidHeight(place, model, place.first, model.cursorRow - 1) -
-                  model.cursorColumn / place.columns;
+      // The cursor's row is the row the last draw left the cursor on: the
+      // rows before it are laid out above, wrapped at the new width.
+      place.top = row - LaidHeight(place, model, place.first, mirror.drawnRow - 1) -
+                  mirror.drawnColumn / place.columns;
     } else {
       place.top = known && column > 0 ? row + 1 : row;
     }
@@ -204,6 +211,8 @@ void Draw(int64_t now) {
   const bool changed = mirror.terminal->Changed(true);
   int bottom = 0;
   int scrolled = TakeScrolledLines(bottom);
+  if (scrolled > 0 && bottom >= mirror.drawnRow)
+    mirror.drawnRow = std::max(mirror.drawnRow - scrolled, 0);
   if (scrolled == 0 && !changed && !mirror.moved && ScreenMatches(mirror.model)) {
     NoteDraw(mirror.pacing, now, false);
     return;
@@ -234,6 +243,10 @@ void Draw(int64_t now) {
     DrawScrolled(model, mirror.terminal->ReplayedScroll(scrolled, place.offset,
                                                         bottom + place.offset, place.rows));
   }
+  if (!mirror.moved) {
+    mirror.drawnRow = model.cursorRow;
+    mirror.drawnColumn = model.cursorColumn;
+  }
   mirror.model = std::move(model);
 }
 
@@ -260,6 +273,8 @@ void StartMirror(int columns, int rows, const ScreenImage& model) {
   mirror.shown.cursorColumn = model.cursorColumn;
   mirror.model = model;
   mirror.place.first = model.cursorRow;
+  mirror.drawnRow = model.cursorRow;
+  mirror.drawnColumn = model.cursorColumn;
   callsUntilLook = StartPacing(mirror.pacing, Now());
 }
 

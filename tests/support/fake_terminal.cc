@@ -34,6 +34,19 @@ void FakeTerminal::Resize(int columns, int rows, int cursorRow, int cursorColumn
   changePending_ = true;
 }
 
+void FakeTerminal::ResizeKeepingCursor(int columns, int rows) {
+  int row = cells_.cursorRow;
+  if (row >= rows) {
+    historyRows_ += row - (rows - 1);
+    row = rows - 1;
+  } else if (rows > cells_.rows) {
+    const int back = std::min(historyRows_, rows - cells_.rows);
+    historyRows_ -= back;
+    row += back;
+  }
+  Resize(columns, rows, row, std::min(cells_.cursorColumn, columns - 1));
+}
+
 std::vector<std::string> FakeTerminal::Rows() const {
   std::vector<std::string> rows;
   for (int row = 0; row < cells_.rows; ++row) {
@@ -86,6 +99,8 @@ platform::DrawResult FakeTerminal::DrawChange(const platform::ScreenImage& shown
   platform::ScreenImage before = shown;
   ScrollRows(before, scroll.lines, scroll.top, scroll.bottom);
   ScrollRows(cells_, scroll.lines, scroll.top, scroll.bottom);
+  if (scroll.top == 0 && scroll.bottom == cells_.rows - 1)
+    historyRows_ += std::min(std::max(scroll.lines, 0), cells_.rows);
   for (size_t i = 0; i < now.cells.size(); i += 2)
     if (now.cells[i] != before.cells[i] || now.cells[i + 1] != before.cells[i + 1]) {
       cells_.cells[i] = now.cells[i];
@@ -100,6 +115,7 @@ platform::DrawResult FakeTerminal::DrawRows(const platform::ScreenImage& now, in
                                             int scrollLines) {
   draws_.push_back({true, scrollLines, first, last});
   ScrollRows(cells_, scrollLines, 0, cells_.rows - 1);
+  historyRows_ += std::min(scrollLines, cells_.rows);
   for (int row = std::max(first, 0); row <= last && row < now.rows; ++row)
     CopyRow(now, cells_, row);
   cells_.cursorRow = now.cursorRow;

@@ -29,6 +29,10 @@ class FakeTerminal final : public platform::HostTerminal {
   void ShellWrites(int row, const std::string& text);
   // A new size; the cells are blank, the cursor where the terminal kept it.
   void Resize(int columns, int rows, int cursorRow, int cursorColumn);
+  // A new size as tmux makes it: the cursor stays on its row, rows above it
+  // going into the history when the terminal gets too low for it, and
+  // coming back from there as it gets higher again; the cells are blank.
+  void ResizeKeepingCursor(int columns, int rows);
   void SetAccess(platform::DrawAccess access) { access_ = access; }
   void SetCursorKnown(bool known) { cursorKnown_ = known; }
 
@@ -63,4 +67,5 @@ class FakeTerminal final : public platform::HostTerminal {
   platform::DrawAccess access_ = platform::DrawAccess::kDraw;
   std::vector<Draw> draws_;
   bool finished_ = false;
+  int historyRows_ = 0;  // rows scrolled off the top, for ResizeKeepingCursor
 };
