@@ -147,6 +147,22 @@ void ResizeTwice(TmuxSession& pane, const ScratchDir& dir) {
   }
 }
 
+// A window dragged narrower and back near the end of the run: the second
+// size comes as soon as the terminal has the first, while tmux still holds
+// the news of it back from the run, whose cells it has already reflowed.
+void DragNearTheEnd(TmuxSession& pane, const ScratchDir&) {
+  ASSERT_TRUE(pane.WaitForText("BIG.013"));
+  pane.Resize(40, 25);
+  ASSERT_TRUE(WaitUntil([&] { return TtyColumns(pane.Tty()) == 40; }));
+  pane.Resize(80, 25);
+}
+
+// A window made lower and narrower while lowfold's marks fill it.
+void ShrinkWhileItMarks(TmuxSession& pane, const ScratchDir&) {
+  ASSERT_TRUE(pane.WaitForText("Working - Please stand by"));
+  pane.Resize(50, 10);
+}
+
 void TypeWhileItRuns(TmuxSession& pane, const ScratchDir&) {
   ASSERT_TRUE(pane.WaitForEchoOff());
   pane.SendKeys({"a", "b", "c", "C-z"});
@@ -183,6 +199,31 @@ const Scenario kScenarios[] = {
      {"before", kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "", "status 0"},
      7,
      0},
+    {"DraggedNarrowerAndBackNearTheEnd",
+     "$SEGMIT big.txt 16; echo \"status $?\"",
+     DragNearTheEnd,
+     {"before", kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "", "status 0"},
+     7,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}}},
+    // The rows laid out at the new width end above the cursor: nothing of
+    // the wider rows stays below them.
+    {"LowfoldShrunkMidRun",
+     "head -c 30000000 /dev/zero | tr '\\0' '\\r' > crs.log; $LOWFOLD crs.log; "
+     "echo \"status $?\"",
+     ShrinkWhileItMarks,
+     {"{*}", "{*}", "", "Finished - CRS.LOG has been copied to",
+      "           CRS.TXT with all high-order ASCII",
+      "           characters replaced by printable low-or", "der characters.", "", "status 0"},
+     9,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}}},
     {"InTheBackgroundWhileTheShellWrites",
      "set -m; $SEGMIT big.txt 16 & echo typed; wait $!; echo \"status $?\"",
      nullptr,
