@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/support/posix/terminal_pane.h"
@@ -163,6 +164,18 @@ void ShrinkWhileItMarks(TmuxSession& pane, const ScratchDir&) {
   pane.Resize(50, 10);
 }
 
+// Keys typed as the window is resized reach the shell, though the resize
+// has the run ask the terminal where its cursor is.
+void TypeAsItIsResized(TmuxSession& pane, const ScratchDir&) {
+  ASSERT_TRUE(pane.WaitForText("Current line - 1"));
+  const std::string tty = pane.Tty();
+  for (const auto& [columns, key] : {std::pair{70, "a"}, {80, "b"}, {70, "c"}}) {
+    pane.ResizeAndType(columns, 25, {key});
+    ASSERT_TRUE(WaitUntil([&] { return TtyColumns(tty) == columns; }));
+  }
+  pane.SendKeys({"Enter"});
+}
+
 void TypeWhileItRuns(TmuxSession& pane, const ScratchDir&) {
   ASSERT_TRUE(pane.WaitForEchoOff());
   pane.SendKeys({"a", "b", "c", "C-z"});
@@ -219,6 +232,16 @@ const Scenario kScenarios[] = {
       "           CRS.TXT with all high-order ASCII",
       "           characters replaced by printable low-or", "der characters.", "", "status 0"},
      9,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}}},
+    {"KeysTypedAsTheWindowIsResized",
+     "$SEGMIT big.txt 16; read typed; echo \"read $typed\"",
+     TypeAsItIsResized,
+     {"before", kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "", "read abc"},
+     7,
      0,
      nullptr,
      Forbid::kNothing,
