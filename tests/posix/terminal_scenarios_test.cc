@@ -160,7 +160,8 @@ void DragNearTheEnd(TmuxSession& pane, const ScratchDir&) {
 
 // A window made lower and narrower while lowfold's marks fill it.
 void ShrinkWhileItMarks(TmuxSession& pane, const ScratchDir&) {
-  ASSERT_TRUE(pane.WaitForText("Working - Please stand by"));
+  ASSERT_TRUE(pane.WaitForText("\u25a0"));
+  ASSERT_EQ(pane.Capture().FindRow("Finished"), -1) << "the run ended before the resize";
   pane.Resize(50, 10);
 }
 
@@ -169,11 +170,14 @@ void ShrinkWhileItMarks(TmuxSession& pane, const ScratchDir&) {
 void TypeAsItIsResized(TmuxSession& pane, const ScratchDir&) {
   ASSERT_TRUE(pane.WaitForText("Current line - 1"));
   const std::string tty = pane.Tty();
-  for (const auto& [columns, key] : {std::pair{70, "a"}, {80, "b"}, {70, "c"}}) {
-    pane.ResizeAndType(columns, 25, {key});
+  // The line ends with the last key, while the run still has the terminal:
+  // an Enter typed once the run is over would be echoed.
+  const std::vector<std::pair<int, std::vector<std::string>>> rounds = {
+      {70, {"a"}}, {80, {"b"}}, {70, {"c", "Enter"}}};
+  for (const auto& [columns, keys] : rounds) {
+    pane.ResizeAndType(columns, 25, keys);
     ASSERT_TRUE(WaitUntil([&] { return TtyColumns(tty) == columns; }));
   }
-  pane.SendKeys({"Enter"});
 }
 
 void TypeWhileItRuns(TmuxSession& pane, const ScratchDir&) {
@@ -225,7 +229,7 @@ const Scenario kScenarios[] = {
     // The rows laid out at the new width end above the cursor: nothing of
     // the wider rows stays below them.
     {"LowfoldShrunkMidRun",
-     "head -c 30000000 /dev/zero | tr '\\0' '\\r' > crs.log; $LOWFOLD crs.log; "
+     "head -c 60000000 /dev/zero | tr '\\0' '\\r' > crs.log; $LOWFOLD crs.log; "
      "echo \"status $?\"",
      ShrinkWhileItMarks,
      {"{*}", "{*}", "", "Finished - CRS.LOG has been copied to",
