@@ -173,6 +173,11 @@ void Reanchor(const ScreenImage& model) {
       // rows before it are laid out above, wrapped at the new width.
       place.top = row - LaidHeight(place, model, place.first, mirror.drawnRow - 1) -
                   mirror.drawnColumn / place.columns;
+      // A terminal that got no smaller brought back from its history what
+      // it keeps there, the cursor moving down with it: rows that would
+      // still stand above its top are lost there, and are drawn from its
+      // top row down instead, the cursor below them.
+      if (place.columns >= oldColumns && place.rows >= oldRows) place.top = std::max(place.top, 0);
     } else {
       place.top = known && column > 0 ? row + 1 : row;
     }
