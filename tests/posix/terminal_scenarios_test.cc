@@ -174,8 +174,9 @@ void TypeAsItIsResized(TmuxSession& pane, const ScratchDir&) {
   // an Enter typed once the run is over would be echoed.
   const std::vector<std::pair<int, std::vector<std::string>>> rounds = {
       {70, {"a"}}, {80, {"b"}}, {70, {"c", "Enter"}}};
-  for (const auto& [columns, keys] : rounds) {
-    pane.ResizeAndType(columns, 25, keys);
+  for (const auto& round : rounds) {
+    const int columns = round.first;
+    pane.ResizeAndType(columns, 25, round.second);
     ASSERT_TRUE(WaitUntil([&] { return TtyColumns(tty) == columns; }));
   }
 }
