@@ -141,6 +141,12 @@ TEST(MirrorLayout, RunsRowsAfterTheTerminalChanged) {
       {"narrower: wrapped at the new width, around the cursor the terminal kept",
        [](FakeTerminal& t) { t.Resize(4, kRows, 7, 2); },
        With(Blank(kRows), 4, {"copy", "ing", "line", " 7^"}), true, true, 0},
+      {"back from a stop into cells narrowed before the size was told: laid out at their width",
+       [](FakeTerminal& t) {
+         t.ResizeUntold(4, kRows, 7, 2);
+         t.Return();
+       },
+       With(Blank(kRows), 4, {"copy", "ing", "line", " 7^"}), true, true, 0},
       {"narrower with the cursor on the bottom row: scrolled to keep that row free",
        [](FakeTerminal& t) { t.Resize(4, kRows, 9, 2); },
        With(Blank(kRows), 5, {"copy", "ing", "line", " 7^"}), true, true, 1},
@@ -194,6 +200,17 @@ TEST(MirrorLayout, RunsRowsAfterTheTerminalChanged) {
     }
     platform::CloseMirror();
   }
+}
+
+TEST(MirrorLayout, TheEndOfAResizedRunFollowsCellsResizedBeforeTheSizeWasTold) {
+  FakeTerminal terminal(kColumns, kRows, 3, 0);
+  StartRun(terminal);
+  terminal.Resize(4, kRows, 4, 2);
+  platform::MirrorScreen(true);
+  // Wider again just before the end: the cells have it, the size not yet.
+  terminal.ResizeUntold(kColumns, kRows, 4, 6);
+  platform::CloseMirror();
+  EXPECT_EQ(terminal.Rows(), With(Blank(kRows), 3, {"copying", "line 7^"}));
 }
 
 // The rows from the first that shows something to the cursor's: the run's

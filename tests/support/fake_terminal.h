@@ -33,6 +33,10 @@ class FakeTerminal final : public platform::HostTerminal {
   // going into the history when the terminal gets too low for it, and
   // coming back from there as it gets higher again; the cells are blank.
   void ResizeKeepingCursor(int columns, int rows);
+  // A new size of the cells that the terminal has not told yet: its size
+  // is still the old one, and no change is pending; the cursor's answer
+  // comes from the new cells.
+  void ResizeUntold(int columns, int rows, int cursorRow, int cursorColumn);
   void SetAccess(platform::DrawAccess access) { access_ = access; }
   void SetCursorKnown(bool known) { cursorKnown_ = known; }
 
@@ -68,4 +72,6 @@ class FakeTerminal final : public platform::HostTerminal {
   std::vector<Draw> draws_;
   bool finished_ = false;
   int historyRows_ = 0;  // rows scrolled off the top, for ResizeKeepingCursor
+  int toldColumns_;      // the size ReadSize gives
+  int toldRows_;
 };
