@@ -37,9 +37,11 @@ class HostTerminal {
   // The terminal's size; left as it is where the terminal does not tell.
   virtual void ReadSize(int& columns, int& rows) = 0;
 
-  // Where the terminal's cursor stands; false, the arguments left alone,
-  // when it cannot be asked.
-  virtual bool AskCursor(int& row, int& column) = 0;
+  // Where the terminal's cursor stands, and the size its cells have at that
+  // moment, which a terminal that reflows its cells before it tells the new
+  // size has before ReadSize does; false, the arguments left alone, when it
+  // cannot be asked.
+  virtual bool AskCursor(int& row, int& column, int& columns, int& rows) = 0;
 
   // Whether the terminal may have changed under the run's rows since the
   // last draw: resized, or back from a stop or the background. Between draws

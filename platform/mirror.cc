@@ -14,7 +14,8 @@
 namespace platform {
 namespace {
 
-constexpr int kMaxSide = 255;  // the BIOS answers sizes in bytes
+constexpr int kMaxSide = 255;     // the BIOS answers sizes in bytes
+constexpr int kRedrawsAtEnd = 8;  // a resize storm cannot hold the run's end up longer
 
 // Where the run's rows stand: until the first resize or return every screen
 // row r is terminal row r + offset; from then on (laidOut) the rows from
@@ -42,6 +43,11 @@ struct Mirror {
   // resize, a stop or a spell in the background.
   bool moved = false;
   bool drewLive = false;  // something reached the terminal as a drawing
+  bool resized = false;   // the terminal had another size at a draw than before
+  // The screen's cursor as the last draw that reached the terminal left it
+  // there, carried up by the window's scrolls since.
+  int drawnRow = 0;
+  int drawnColumn = 0;
   int64_t (*clock)() = nullptr;
   DrawPacing pacing;
 };
@@ -61,10 +67,23 @@ int LaidHeight(const RowPlace& place, const ScreenImage& model, int from, int to
   return height;
 }
 
+// Rows from..rows - 1 of the image blank.
+void BlankRowsFrom(ScreenImage& image, int from) {
+  const ScreenImage blank = MakeBlankImage(image.columns, 1);
+  for (int row = std::max(from, 0); row < image.rows; ++row)
+    std::copy(blank.cells.begin(), blank.cells.end(),
+              image.cells.begin() + static_cast<std::ptrdiff_t>(row) * image.columns * 2);
+}
+
 // The run's rows on `base`, the terminal's image: laid out, or each screen
-// row at its place.
+// row at its place. Below laid-out rows nothing is the run's or the
+// shell's: what an earlier size left there goes.
 ScreenImage PlaceScreen(const RowPlace& place, const ScreenImage& model, const ScreenImage& base) {
-  if (place.laidOut) return LayRows(model, place.first, place.top, base);
+  if (place.laidOut) {
+    ScreenImage laid = LayRows(model, place.first, place.top, base);
+    BlankRowsFrom(laid, place.top + LaidHeight(place, model, place.first, model.cursorRow));
+    return laid;
+  }
   if (place.offset == 0 && model.columns == base.columns && model.rows == base.rows) return model;
   ScreenImage placed = base;
   const int columns = std::min(model.columns, base.columns);
@@ -79,20 +98,31 @@ ScreenImage PlaceScreen(const RowPlace& place, const ScreenImage& model, const S
 
 // Follows the run's first row, which the window's scrolls carry up and the
 // cursor may move above; laid-out rows keep their terminal rows through a
-// scroll and gain rows above for the cursor.
-void TrackFirstRow(RowPlace& place, int scrolled, int bottom, const ScreenImage& model) {
+// scroll and gain rows above for the cursor. Rows that the scroll took off
+// the screen's top stay on the terminal, as they would on one that scrolled
+// them: the laid-out rows start below them.
+void TrackFirstRow(RowPlace& place, int scrolled, int bottom, const ScreenImage& previous,
+                   const ScreenImage& model) {
   int carried = place.first;
-  if (scrolled > 0 && bottom >= place.first) carried = std::max(place.first - scrolled, 0);
+  if (scrolled > 0 && bottom >= place.first) {
+    if (place.laidOut && scrolled > place.first && previous.rows == model.rows)
+      place.top +=
+          LaidHeight(place, previous, place.first, std::min(scrolled - 1, previous.cursorRow));
+    carried = std::max(place.first - scrolled, 0);
+  }
   int first = std::min(FirstUsedRow(), model.cursorRow);
   if (place.laidOut && first < carried) place.top -= LaidHeight(place, model, first, carried - 1);
   place.first = first;
 }
 
 // Lines the laid-out rows must scroll the terminal so that they stay above
-// its bottom row, which stays free; `top` follows.
+// its bottom row, which stays free; `top` follows. The scroll takes the
+// rows above into the terminal's history, the run's own too, as a
+// terminal scrolls its lines: from there it brings them back when it gets
+// higher again.
 int MakeRoom(RowPlace& place, const ScreenImage& model) {
   const int height = LaidHeight(place, model, place.first, model.cursorRow);
-  const int scroll = std::clamp(place.top + height - (place.rows - 1), 0, std::max(place.top, 0));
+  const int scroll = std::clamp(place.top + height - (place.rows - 1), 0, place.rows);
   place.top -= scroll;
   if (place.top + height > place.rows - 1) place.top = place.rows - 1 - height;
   return scroll;
@@ -116,10 +146,16 @@ void Reanchor(const ScreenImage& model) {
   RowPlace& place = mirror.place;
   const int oldColumns = place.columns, oldRows = place.rows;
   mirror.terminal->ReadSize(place.columns, place.rows);
-  const bool sizeChanged = place.columns != oldColumns || place.rows != oldRows;
   int row = std::min(mirror.shown.cursorRow, place.rows - 1);
   int column = mirror.shown.cursorColumn;
-  const bool known = mirror.terminal->AskCursor(row, column);
+  // The size the cells have with the cursor's answer goes before the size
+  // told, which may still be the old one.
+  const bool known = mirror.terminal->AskCursor(row, column, place.columns, place.rows);
+  const bool sizeChanged = place.columns != oldColumns || place.rows != oldRows;
+  if (sizeChanged) mirror.resized = true;
+  // Too small to draw on: looked at again at each draw until it is not.
+  if (place.columns < 1 || place.rows < mirror.terminal->LeastDrawnRows()) return;
+  row = std::clamp(row, 0, place.rows - 1);
   const bool untouched = !sizeChanged && known && row == mirror.shown.cursorRow &&
                          column == mirror.shown.cursorColumn && mirror.drewLive;
   mirror.moved = false;
@@ -133,22 +169,26 @@ void Reanchor(const ScreenImage& model) {
   if (!untouched) {
     place.laidOut = true;
     if (sizeChanged) {
-      // The cursor's row is the run's cursor row: the rows before it are
-      // laid out above, wrapped at the new width.
-      place.top = row - LaidHeight(place, model, place.first, model.cursorRow - 1) -
-                  model.cursorColumn / place.columns;
+      // The cursor's row is the row the last draw left the cursor on: the
+      // rows before it are laid out above, wrapped at the new width.
+      place.top = row - LaidHeight(place, model, place.first, mirror.drawnRow - 1) -
+                  mirror.drawnColumn / place.columns;
+      // A terminal that got no smaller brought back from its history what
+      // it keeps there, the cursor moving down with it: rows that would
+      // still stand above its top are lost there, and are drawn from its
+      // top row down instead, the cursor below them.
+      if (place.columns >= oldColumns && place.rows >= oldRows) place.top = std::max(place.top, 0);
     } else {
       place.top = known && column > 0 ? row + 1 : row;
     }
   }
-  // Room for every row above the bottom one, which stays free. Nothing is
-  // known of the other rows: they are left as they are.
+  // Room for every row above the bottom one, which stays free. The rows
+  // above the run's are the shell's and left as they are; those below are
+  // drawn blank, as a draw made for another size may have left something.
   const int scroll = MakeRoom(place, model);
-  const int height = LaidHeight(place, model, place.first, model.cursorRow);
   ScreenImage laid =
       LayRows(model, place.first, place.top, MakeBlankImage(place.columns, place.rows));
-  const DrawResult result =
-      mirror.terminal->DrawRows(laid, place.top, place.top + height - 1, scroll);
+  const DrawResult result = mirror.terminal->DrawRows(laid, place.top, place.rows - 1, scroll);
   Show(result, std::move(laid));
 }
 
@@ -176,13 +216,15 @@ void Draw(int64_t now) {
   const bool changed = mirror.terminal->Changed(true);
   int bottom = 0;
   int scrolled = TakeScrolledLines(bottom);
+  if (scrolled > 0 && bottom >= mirror.drawnRow)
+    mirror.drawnRow = std::max(mirror.drawnRow - scrolled, 0);
   if (scrolled == 0 && !changed && !mirror.moved && ScreenMatches(mirror.model)) {
     NoteDraw(mirror.pacing, now, false);
     return;
   }
   NoteDraw(mirror.pacing, now, true);
   ScreenImage model = TakeScreenImage();
-  TrackFirstRow(mirror.place, scrolled, bottom, model);
+  TrackFirstRow(mirror.place, scrolled, bottom, mirror.model, model);
   const DrawAccess access = TakeAccess();
   if (access == DrawAccess::kLost) {
     mirror.broken = true;
@@ -193,7 +235,10 @@ void Draw(int64_t now) {
     return;
   }
   RowPlace& place = mirror.place;
-  if (place.columns < 1 || place.rows < mirror.terminal->LeastDrawnRows()) return;
+  if (!mirror.moved && (place.columns < 1 || place.rows < mirror.terminal->LeastDrawnRows())) {
+    mirror.model = std::move(model);
+    return;
+  }
   if (mirror.moved) {
     Reanchor(model);
   } else if (place.laidOut) {
@@ -202,6 +247,10 @@ void Draw(int64_t now) {
   } else {
     DrawScrolled(model, mirror.terminal->ReplayedScroll(scrolled, place.offset,
                                                         bottom + place.offset, place.rows));
+  }
+  if (!mirror.moved) {
+    mirror.drawnRow = model.cursorRow;
+    mirror.drawnColumn = model.cursorColumn;
   }
   mirror.model = std::move(model);
 }
@@ -229,6 +278,8 @@ void StartMirror(int columns, int rows, const ScreenImage& model) {
   mirror.shown.cursorColumn = model.cursorColumn;
   mirror.model = model;
   mirror.place.first = model.cursorRow;
+  mirror.drawnRow = model.cursorRow;
+  mirror.drawnColumn = model.cursorColumn;
   callsUntilLook = StartPacing(mirror.pacing, Now());
 }
 
@@ -259,11 +310,12 @@ TerminalKind OpenMirror(HostTerminal& terminal, bool drawable, int& columns, int
     cursorColumn = 0;
     return TerminalKind::kPlain;
   }
-  columns = std::min(terminalColumns, kMaxSide);
-  rows = std::min(terminalRows, kMaxSide);
   int row = terminalRows - 1, column = 0;
   // Started in the background: nothing is drawn until the run is in front.
-  if (TakeAccess() == DrawAccess::kDraw) terminal.AskCursor(row, column);
+  if (TakeAccess() == DrawAccess::kDraw)
+    terminal.AskCursor(row, column, terminalColumns, terminalRows);
+  columns = std::min(terminalColumns, kMaxSide);
+  rows = std::min(terminalRows, kMaxSide);
   row = std::clamp(row, 0, terminalRows - 1);
   // A terminal of more than 255 rows holds the screen from the cursor's row
   // down, or in its lowest 255 rows when the cursor is lower.
@@ -282,16 +334,43 @@ bool PlainTerminal() {
   return mirror.plain;
 }
 
+bool LiveTerminal() {
+  return mirror.open;
+}
+
 void MirrorScreen(bool force) {
   if (!force && --callsUntilLook > 0) return;
   LookAndDraw(force);
+}
+
+// A terminal may reflow its cells to a new size some time before it tells
+// the run of it: after a run that saw a resize, the end asks the terminal
+// where its cursor and its far corner are, and lays the rows out afresh
+// when they are not where the last draw put them.
+void CheckCellsAtEnd() {
+  if (!mirror.resized || mirror.moved || mirror.terminal->PrepareDraw() != DrawAccess::kDraw)
+    return;
+  const RowPlace& place = mirror.place;
+  int row = mirror.shown.cursorRow, column = mirror.shown.cursorColumn;
+  int columns = place.columns, rows = place.rows;
+  if (!mirror.terminal->AskCursor(row, column, columns, rows)) return;
+  if (columns != place.columns || rows != place.rows || row != mirror.shown.cursorRow ||
+      column != mirror.shown.cursorColumn)
+    mirror.moved = true;
 }
 
 void CloseMirror() {
   if (mirror.open && !mirror.broken) {
     mirror.terminal->WaitToWrite();
     try {
+      CheckCellsAtEnd();
       Draw(Now());
+      // A change that came while the last draw was planned or sent is drawn
+      // again, at the size the terminal has then.
+      for (int again = 0;
+           again < kRedrawsAtEnd && mirror.open && !mirror.broken && mirror.terminal->Changed(true);
+           ++again)
+        Draw(Now());
       mirror.terminal->FinishDrawing(mirror.shown, mirror.place.first);
     } catch (const std::bad_alloc&) {
       // No memory for the last image: the way out needs none.

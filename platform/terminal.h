@@ -37,6 +37,9 @@ HostTerminal* OpenTerminal(bool& drawable);
 // True while console text goes to a plain terminal as lines.
 bool PlainTerminal();
 
+// True while the screen is drawn live on a terminal or console window.
+bool LiveTerminal();
+
 // Console text for a plain terminal: every byte but CR, LF and tab as its
 // glyph in the terminal's character set. Notes whether a line is left open.
 std::string PlainTerminalText(std::string_view bytes);

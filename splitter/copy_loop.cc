@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/files.h"
@@ -54,12 +55,35 @@ std::string FinalStatusLine(const StatusDisplay& display) {
   return line;
 }
 
-// A part name too long for its row is cut at the row's end: spilling onto the
-// next row would leave letters behind "Finished!", or on the bottom row,
-// which console output never clears.
-std::string_view PartNameOnRow(std::string_view name) {
+// Where the rows are drawn live, a text too long for its row shows its end,
+// which tells one part from the next, behind a mark; on a screen of its own
+// a part name is cut at the row's end instead. Spilling onto the next row
+// would leave letters behind "Finished!", or on the bottom row, which
+// console output never clears.
+constexpr std::string_view kCutMark = "...";
+
+std::string CutAtFront(std::string_view text, size_t room) {
+  if (text.size() <= room) return std::string(text);
+  if (room <= kCutMark.size()) return std::string(text.substr(text.size() - room));
+  return std::string(kCutMark) + std::string(text.substr(text.size() - (room - kCutMark.size())));
+}
+
+std::string PartNameOnRow(std::string_view name) {
   size_t room = static_cast<size_t>(std::max(platform::VideoColumns() - kPartNameColumn + 1, 0));
-  return name.substr(0, std::min(name.size(), room));
+  if (platform::LiveTerminal()) return CutAtFront(name, room);
+  return std::string(name.substr(0, std::min(name.size(), room)));
+}
+
+// The status line for the copy: on a live display one row, its file name
+// cut at the front when the row is too short for all of it and the rest
+// leaves room for the mark and a letter; else the whole line.
+std::string StatusLineOnScreen(const std::string& fileName, int32_t totalLines) {
+  std::string line = MakeStatusLine(fileName, totalLines);
+  const size_t columns = static_cast<size_t>(platform::VideoColumns());
+  const size_t fixed = line.size() - fileName.size();
+  if (!platform::LiveTerminal() || line.size() <= columns || fixed + kCutMark.size() >= columns)
+    return line;
+  return MakeStatusLine(CutAtFront(fileName, columns - fixed), totalLines);
 }
 
 void ShowCount(StatusDisplay& display, int32_t lines) {
@@ -132,7 +156,7 @@ void CopyParts(const std::string& fileName, const std::string& typedName,
                const common::FileIdentity& counted) {
   StatusDisplay display;
   StartCounter(display.counter);
-  display.statusLine = MakeStatusLine(fileName, totalLines);
+  display.statusLine = StatusLineOnScreen(fileName, totalLines);
   // A plain terminal cannot go back to a row, nor can a status too tall for
   // the window: it shows once, with its final values, when the copy ends.
   const bool live = !platform::PlainTerminal() && StatusFits(display.statusLine);

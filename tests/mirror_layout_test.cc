@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,12 @@ TEST(MirrorLayout, RunsRowsAfterTheTerminalChanged) {
       {"narrower: wrapped at the new width, around the cursor the terminal kept",
        [](FakeTerminal& t) { t.Resize(4, kRows, 7, 2); },
        With(Blank(kRows), 4, {"copy", "ing", "line", " 7^"}), true, true, 0},
+      {"back from a stop into cells narrowed before the size was told: laid out at their width",
+       [](FakeTerminal& t) {
+         t.ResizeUntold(4, kRows, 7, 2);
+         t.Return();
+       },
+       With(Blank(kRows), 4, {"copy", "ing", "line", " 7^"}), true, true, 0},
       {"narrower with the cursor on the bottom row: scrolled to keep that row free",
        [](FakeTerminal& t) { t.Resize(4, kRows, 9, 2); },
        With(Blank(kRows), 5, {"copy", "ing", "line", " 7^"}), true, true, 1},
@@ -192,6 +199,95 @@ TEST(MirrorLayout, RunsRowsAfterTheTerminalChanged) {
       EXPECT_EQ(terminal.draws().back().scrollLines, c.scrollLines);
     }
     platform::CloseMirror();
+  }
+}
+
+TEST(MirrorLayout, TheEndOfAResizedRunFollowsCellsResizedBeforeTheSizeWasTold) {
+  FakeTerminal terminal(kColumns, kRows, 3, 0);
+  StartRun(terminal);
+  terminal.Resize(4, kRows, 4, 2);
+  platform::MirrorScreen(true);
+  // Wider again just before the end: the cells have it, the size not yet.
+  terminal.ResizeUntold(kColumns, kRows, 4, 6);
+  platform::CloseMirror();
+  EXPECT_EQ(terminal.Rows(), With(Blank(kRows), 3, {"copying", "line 7^"}));
+}
+
+// The rows from the first that shows something to the cursor's: the run's
+// rows and the cursor below them, wherever they stand.
+Rows RunRows(const Rows& shown) {
+  size_t from = 0, to = shown.size();
+  while (from < to && shown[from].empty()) ++from;
+  while (to > from && shown[to - 1].find('^') == std::string::npos) --to;
+  return Rows(shown.begin() + static_cast<std::ptrdiff_t>(from),
+              shown.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+// A run of three rows, its counter drawn `lines` times, then "done" and the
+// cursor below; `between(step)` runs before each draw and before the end.
+template <typename Between>
+Rows RunWith(FakeTerminal& terminal, int lines, Between between) {
+  int columns = 0, rows = 0, row = 0, column = 0;
+  EXPECT_EQ(platform::OpenMirror(terminal, true, columns, rows, row, column),
+            platform::TerminalKind::kLive);
+  platform::ResetScreen(columns, rows, row, column, platform::ProfileFor(platform::Adapter::kVga));
+  Put(row, "copying");
+  for (int line = 1; line <= lines; ++line) {
+    Put(row + 1, "line " + std::to_string(line));
+    platform::SetCursor(row + 1, 5);
+    between(line);
+    platform::MirrorScreen(true);
+  }
+  Put(row + 2, "done");
+  platform::SetCursor(row + 3, 0);
+  between(lines + 1);
+  platform::CloseMirror();
+  return RunRows(terminal.Rows());
+}
+
+TEST(MirrorLayout, AnyResizesEndAsAStillRunAtTheLastSize) {
+  const int widths[] = {8, 16, 24, 30, 50};
+  const int heights[] = {1, 2, 3, 5, 8, 12};
+  constexpr int kLines = 12;
+  std::mt19937 random(34);
+  for (int trial = 0; trial < 300; ++trial) {
+    // Each trial: a start size, then at random steps a resize, a return from
+    // a stop or a spell in the background; the last size one that a run
+    // starts live on.
+    FakeTerminal terminal(30, 12, static_cast<int>(random() % 6), 0);
+    std::vector<std::string> cues;
+    int lastColumns = 30, lastRows = 12;
+    bool held = false;
+    auto between = [&](int step) {
+      const int cue = static_cast<int>(random() % 6);
+      if (held) {
+        terminal.SetAccess(DrawAccess::kDraw);
+        held = false;
+      }
+      if (step == kLines + 1 || cue <= 2) {
+        const bool live = step == kLines + 1 || random() % 2 == 0;
+        lastColumns = live ? 24 + static_cast<int>(random() % 3) * 13 : widths[random() % 5];
+        lastRows = live ? 5 + static_cast<int>(random() % 3) * 4 : heights[random() % 6];
+        terminal.ResizeKeepingCursor(lastColumns, lastRows);
+        cues.push_back(std::to_string(step) + ": " + std::to_string(lastColumns) + "x" +
+                       std::to_string(lastRows));
+      } else if (cue == 3) {
+        terminal.Return();
+        cues.push_back(std::to_string(step) + ": return");
+      } else if (cue == 4) {
+        terminal.SetAccess(DrawAccess::kHold);
+        held = true;
+        cues.push_back(std::to_string(step) + ": held");
+      }
+    };
+    const Rows resized = RunWith(terminal, kLines, between);
+    std::string told;
+    for (const std::string& cue : cues) told += cue + "; ";
+    SCOPED_TRACE(told);
+    FakeTerminal still(lastColumns, lastRows, 0, 0);
+    const Rows expected = RunWith(still, kLines, [](int) {});
+    ASSERT_EQ(expected, (Rows{"copying", "line 12", "done", "^"}));
+    ASSERT_EQ(resized, expected);
   }
 }
 

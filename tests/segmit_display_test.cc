@@ -10,6 +10,7 @@
 #include "common/failure.h"
 #include "common/files.h"
 #include "common/number_text.h"
+#include "platform/mirror.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
@@ -19,6 +20,7 @@
 #include "splitter/screen_writer.h"
 #include "splitter/status_counter.h"
 #include "splitter/testing.h"
+#include "tests/support/fake_terminal.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_screen.h"
@@ -32,6 +34,7 @@ std::string Row(int row) {
 class SegmitDisplayTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    platform::CloseMirror();
     common::CloseAllFiles();
     splitter::ResetDisplayDetection();
     platform::UseTestConsole(true, true, nullptr);
@@ -127,6 +130,27 @@ TEST_F(SegmitDisplayTest, PartNameIsCutAtTheEndOfItsRow) {
   EXPECT_EQ(Row(partRow), "Output file  - SUBDIR01/FILE.0");
   EXPECT_EQ(Row(partRow + 1), "Finished!") << "nothing of the name spills onto the next row";
   EXPECT_TRUE(dir_.Has("SUBDIR01/FILE.002"));
+}
+
+TEST_F(SegmitDisplayTest, LongNamesShowTheirEndOnALiveDisplay) {
+  // 50 columns: the status line's name has 12 cells left, the part name 35.
+  const std::string name = "SUBDIR01/SUBDIR02/SUBDIR03/SUBDIR04/FILE.TXT";
+  dir_.MakeFolders("SUBDIR01/SUBDIR02/SUBDIR03/SUBDIR04");
+  FakeTerminal terminal(50, 25, 0, 0);
+  int columns = 0, rows = 0, row = 0, column = 0;
+  ASSERT_EQ(platform::OpenMirror(terminal, true, columns, rows, row, column),
+            platform::TerminalKind::kLive);
+  Split("a\r\nb\r\n", 2, 1, columns, rows, name);
+  const std::string status = "Current line - 2     of .../FILE.TXT, with 2 total";
+  const std::string part = "Output file  - ...DIR02/SUBDIR03/SUBDIR04/FILE.002";
+  const int partRow = common::CursorRow() - 3;
+  EXPECT_EQ(Row(partRow - 1), status);
+  EXPECT_EQ(Row(partRow), part);
+  EXPECT_EQ(Row(partRow + 1), "Finished!");
+  platform::CloseMirror();
+  const std::vector<std::string> shown = terminal.Rows();
+  EXPECT_EQ(shown[static_cast<size_t>(partRow - 2)], status);
+  EXPECT_EQ(shown[static_cast<size_t>(partRow - 1)], part);
 }
 
 TEST(SegmitCounterTest, AdvancesAsNumberText) {

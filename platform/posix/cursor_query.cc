@@ -17,9 +17,25 @@ namespace {
 
 constexpr int kReplyTimeoutMs = 250;
 constexpr int64_t kLateReplyUs = 1'000'000;  // a reply later than this is not waited for
+// The cursor's place, then the far corner's, the cursor put back between:
+// both answers come from one moment of the terminal's cells.
+constexpr std::string_view kQuestion =
+    "\x1b[6n"
+    "\x1b"
+    "7\x1b[9999;9999H\x1b[6n\x1b"
+    "8";
+constexpr int kReplies = 2;
 
-bool replyOutstanding = false;
+int repliesOutstanding = 0;
 int64_t askedAt = 0;
+
+// Bytes read from the input while the answer came: keys typed meanwhile,
+// which go back to the input once the answer is out of them. A fixed
+// buffer: this also runs on the way out of a run that has no memory left.
+struct ReadBytes {
+  char bytes[256];
+  size_t size = 0;
+};
 
 // The run's mode without line input, for reads that return at once: a line
 // being typed counts as input then too.
@@ -41,45 +57,82 @@ bool KeysWaiting() {
   return !known || waiting > 0;
 }
 
-// Reads from the terminal, without line input, until a cursor reply shows or
-// the deadline passes; the bytes read are gone from the input either way.
-// One byte a read, so that what was typed after the reply stays for the shell.
-bool ReadCursorReply(int64_t deadline, int& row, int& column) {
+// Whether bytes read can be put back on the input. Asked with no byte to
+// put, TIOCSTI fails on the address (EFAULT) where it is allowed, before
+// it looks there; a kernel that refuses it (dev.tty.legacy_tiocsti off)
+// says EIO or EPERM.
+bool CanGiveBack() {
+#ifdef TIOCSTI
+  static const bool allowed =
+      ioctl(ControllingTerminal(), TIOCSTI, nullptr) != 0 && errno == EFAULT;
+  return allowed;
+#else
+  return false;
+#endif
+}
+
+// The keys read while the answer came go back to the input, in the run's
+// mode, after what waits there now, which is read away first so that the
+// order stays as typed.
+void GiveBack(ReadBytes& read) {
   const int tty = ControllingTerminal();
-  if (!TakeQuietMode()) return false;
-  // In a fixed buffer: this also runs on the way out of a run that has no
-  // memory left. Keys typed in between may push the reply along; the last
-  // bytes read stay, where a reply still arriving stands.
-  char reply[32];
-  size_t have = 0;
-  bool found = false;
-  while (!found) {
+  for (;;) {
+    pollfd p{tty, POLLIN, 0};
+    if (read.size == sizeof read.bytes || poll(&p, 1, 0) <= 0) break;
+    if (::read(tty, read.bytes + read.size, 1) != 1) break;
+    ++read.size;
+  }
+  TakeWantedMode();
+#ifdef TIOCSTI
+  for (size_t i = 0; i < read.size; ++i) ioctl(tty, TIOCSTI, &read.bytes[i]);
+#endif
+  read.size = 0;
+}
+
+// Reads from the terminal, without line input, until the replies still
+// outstanding show or the deadline passes, one byte a read, so that what
+// was typed after them stays on the input. Each reply is taken out of the
+// bytes read; the rest go back to the input.
+void ReadReplies(int64_t deadline, CursorAnswer* answer) {
+  const int tty = ControllingTerminal();
+  if (!TakeQuietMode()) return;
+  ReadBytes read;
+  while (repliesOutstanding > 0) {
     int64_t left = (deadline - SteadyMicroseconds()) / 1000;
     if (left <= 0) break;
     pollfd p{tty, POLLIN, 0};
     int ready = poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
-    if (have == sizeof reply) {
-      std::memmove(reply, reply + 1, have - 1);
-      --have;
-    }
-    ssize_t n = read(tty, reply + have, 1);
+    if (read.size == sizeof read.bytes) break;  // no reply among so many bytes
+    ssize_t n = ::read(tty, read.bytes + read.size, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    ++have;
-    found = reply[have - 1] == 'R' && FindCursorReply({reply, have}, row, column);
+    ++read.size;
+    int row = 0, column = 0;
+    size_t at = 0, size = 0;
+    if (read.bytes[read.size - 1] != 'R' ||
+        !FindCursorReply({read.bytes, read.size}, row, column, at, size))
+      continue;
+    std::memmove(read.bytes + at, read.bytes + at + size, read.size - at - size);
+    read.size -= size;
+    const int reply = kReplies - repliesOutstanding--;
+    if (answer == nullptr) continue;
+    if (reply == 0) {
+      answer->row = row;
+      answer->column = column;
+    } else {
+      answer->columns = column + 1;
+      answer->rows = row + 1;
+    }
   }
-  TakeWantedMode();
-  if (found) replyOutstanding = false;
-  return found;
+  GiveBack(read);
 }
 
 }  // namespace
 
-bool FindCursorReply(std::string_view bytes, int& row, int& column) {
-  for (size_t at = bytes.find("\x1b["); at != std::string_view::npos;
-       at = bytes.find("\x1b[", at + 1)) {
+bool FindCursorReply(std::string_view bytes, int& row, int& column, size_t& at, size_t& size) {
+  for (at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
     int values[2] = {0, 0};
     int index = 0;
     bool digits = false;
@@ -99,27 +152,32 @@ bool FindCursorReply(std::string_view bytes, int& row, int& column) {
     if (i < bytes.size() && bytes[i] == 'R' && index == 1 && digits) {
       row = values[0] - 1;
       column = values[1] - 1;
+      size = i + 1 - at;
       return true;
     }
   }
   return false;
 }
 
-bool AskCursorPosition(int fd, int& row, int& column) {
-  if (!ModeTaken() || !IsControllingTerminal(fd) || KeysWaiting()) return false;
-  if (!WriteAll(fd, "\x1b[6n")) return false;
-  int64_t asked = SteadyMicroseconds();
-  if (ReadCursorReply(asked + kReplyTimeoutMs * 1000, row, column)) return true;
-  replyOutstanding = true;
-  askedAt = asked;
-  return false;
+bool AskCursorPosition(int fd, CursorAnswer& answer) {
+  if (!ModeTaken() || !IsControllingTerminal(fd) || !CanGiveBack()) return false;
+  // A late answer to the last question would pass for this one's.
+  if (repliesOutstanding > 0) ReadReplies(SteadyMicroseconds() + 1000, nullptr);
+  if (repliesOutstanding > 0 || KeysWaiting()) return false;
+  if (!WriteAll(fd, kQuestion)) return false;
+  askedAt = SteadyMicroseconds();
+  repliesOutstanding = kReplies;
+  CursorAnswer got;
+  ReadReplies(askedAt + kReplyTimeoutMs * 1000, &got);
+  if (repliesOutstanding > 0) return false;
+  answer = got;
+  return true;
 }
 
 void ReadLateReply() {
-  if (!replyOutstanding || !ModeTaken()) return;
-  int row = 0, column = 0;
-  ReadCursorReply(askedAt + kLateReplyUs, row, column);
-  replyOutstanding = false;
+  if (repliesOutstanding == 0 || !ModeTaken()) return;
+  ReadReplies(askedAt + kLateReplyUs, nullptr);
+  repliesOutstanding = 0;
 }
 
 }  // namespace platform::posix

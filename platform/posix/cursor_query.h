@@ -7,18 +7,32 @@
 
 namespace platform::posix {
 
-// Asks where the cursor of the terminal on `fd` is (0-based). Only asked of
-// our controlling terminal while the run's mode is on it, and not while keys
-// typed ahead wait on its input, which are the shell's. A reply that does
-// not come in time is noted, to be read away before the terminal is handed
-// back.
-bool AskCursorPosition(int fd, int& row, int& column);
+// What the terminal answered: where its cursor is, and the size of its
+// cell grid as the cursor sent to its far corner finds it (0-based row and
+// column; columns and rows counted). The grid can have its new size before
+// the terminal's size reaches the run: a terminal may reflow its cells
+// first and tell the new size later.
+struct CursorAnswer {
+  int row = 0;
+  int column = 0;
+  int columns = 0;
+  int rows = 0;
+};
 
-// Reads away a reply still outstanding, waiting up to a second after the
+// Asks the terminal on `fd`. Only asked of our controlling terminal while
+// the run's mode is on it, not while keys typed ahead wait on its input,
+// and only where keys typed while the answer comes can be given back to
+// the input (TIOCSTI), which they then are, in the order typed. An answer
+// that does not come in time is noted, to be read away before the terminal
+// is handed back.
+bool AskCursorPosition(int fd, CursorAnswer& answer);
+
+// Reads away an answer still outstanding, waiting up to a second after the
 // question.
 void ReadLateReply();
 
 // Parses "ESC [ row ; column R" anywhere in the bytes; 0-based results.
-bool FindCursorReply(std::string_view bytes, int& row, int& column);
+// `at` and `size` tell where the reply stands.
+bool FindCursorReply(std::string_view bytes, int& row, int& column, size_t& at, size_t& size);
 
 }  // namespace platform::posix

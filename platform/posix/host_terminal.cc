@@ -35,7 +35,15 @@ class PosixTerminal final : public HostTerminal {
 
   void ReadSize(int& columns, int& rows) override { posix::ReadSize(outFd, columns, rows); }
 
-  bool AskCursor(int& row, int& column) override { return AskCursorPosition(outFd, row, column); }
+  bool AskCursor(int& row, int& column, int& columns, int& rows) override {
+    CursorAnswer answer;
+    if (!AskCursorPosition(outFd, answer)) return false;
+    row = answer.row;
+    column = answer.column;
+    columns = answer.columns;
+    rows = answer.rows;
+    return true;
+  }
 
   bool Changed(bool) override { return ResizePending() || Continues() != seenContinues; }
 

@@ -94,7 +94,7 @@ class ConsoleTerminal final : public HostTerminal {
   // A window of any height is drawn on.
   int LeastDrawnRows() const override { return 1; }
   void ReadSize(int& columns, int& rows) override;
-  bool AskCursor(int& row, int& column) override;
+  bool AskCursor(int& row, int& column, int& columns, int& rows) override;
   bool Changed(bool atDraw) override;
   DrawAccess PrepareDraw() override;
   bool TakeChange() override;
@@ -121,9 +121,11 @@ void ConsoleTerminal::ReadSize(int& columns, int& rows) {
     console.originY = std::max(info.dwCursorPosition.Y - (rows - 1), 0);
 }
 
-// Where ReadSize placed the window.
-bool ConsoleTerminal::AskCursor(int& row, int& column) {
+// Where ReadSize placed the window, from the same answer of the console.
+bool ConsoleTerminal::AskCursor(int& row, int& column, int& columns, int& rows) {
   const CONSOLE_SCREEN_BUFFER_INFO& info = console.info;
+  columns = WindowColumns(info);
+  rows = WindowRows(info);
   row = info.dwCursorPosition.Y - console.originY;
   column = std::clamp(info.dwCursorPosition.X - console.originX, 0, WindowColumns(info) - 1);
   return true;

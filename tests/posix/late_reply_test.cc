@@ -82,13 +82,19 @@ std::string LeftForTheNextProgram(const Reply& reply) {
   return read;
 }
 
-// The reply never reaches the next program; keys typed after it do.
+// The reply never reaches the next program; keys typed before, between or
+// after its answers do, in the order typed.
 TEST(CursorReply, ReachesNoOtherProgramAndLeavesTheKeysTypedAfterIt) {
+  // The cursor's place, then the far corner's.
   const Reply replies[] = {
       // Later than the program waits for it, but while it still runs.
-      {"late", true, "\x1b[5;1R", ""},
-      {"late, keys after it", true, "\x1b[5;1Rls", "l s"},
-      {"in time, keys after it in the same write", false, "\x1b[5;1Rls", "l s"},
+      {"late", true, "\x1b[5;1R\x1b[25;80R", ""},
+      {"late, keys after it", true, "\x1b[5;1R\x1b[25;80Rls", "l s"},
+      {"in time, keys after it in the same write", false, "\x1b[5;1R\x1b[25;80Rls", "l s"},
+      // Typed after the question went out, before the terminal answered.
+      {"in time, keys before it", false, "ls\x1b[5;1R\x1b[25;80R", "l s"},
+      {"in time, keys before and between its answers", false, "l\x1b[5;1Rs\x1b[25;80Rx", "l s x"},
+      {"late, keys before it", true, "ls\x1b[5;1R\x1b[25;80R", "l s"},
   };
   for (const Reply& reply : replies) {
     SCOPED_TRACE(reply.name);

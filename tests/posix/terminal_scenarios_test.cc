@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/support/posix/terminal_pane.h"
@@ -147,6 +148,39 @@ void ResizeTwice(TmuxSession& pane, const ScratchDir& dir) {
   }
 }
 
+// A window dragged narrower and back near the end of the run: the second
+// size comes as soon as the terminal has the first, while tmux still holds
+// the news of it back from the run, whose cells it has already reflowed.
+void DragNearTheEnd(TmuxSession& pane, const ScratchDir&) {
+  ASSERT_TRUE(pane.WaitForText("BIG.013"));
+  pane.Resize(40, 25);
+  ASSERT_TRUE(WaitUntil([&] { return TtyColumns(pane.Tty()) == 40; }));
+  pane.Resize(80, 25);
+}
+
+// A window made lower and narrower while lowfold's marks fill it.
+void ShrinkWhileItMarks(TmuxSession& pane, const ScratchDir&) {
+  ASSERT_TRUE(pane.WaitForText("\u25a0"));
+  ASSERT_EQ(pane.Capture().FindRow("Finished"), -1) << "the run ended before the resize";
+  pane.Resize(50, 10);
+}
+
+// Keys typed as the window is resized reach the shell, though the resize
+// has the run ask the terminal where its cursor is.
+void TypeAsItIsResized(TmuxSession& pane, const ScratchDir&) {
+  ASSERT_TRUE(pane.WaitForText("Current line - 1"));
+  const std::string tty = pane.Tty();
+  // The line ends with the last key, while the run still has the terminal:
+  // an Enter typed once the run is over would be echoed.
+  const std::vector<std::pair<int, std::vector<std::string>>> rounds = {
+      {70, {"a"}}, {80, {"b"}}, {70, {"c", "Enter"}}};
+  for (const auto& round : rounds) {
+    const int columns = round.first;
+    pane.ResizeAndType(columns, 25, round.second);
+    ASSERT_TRUE(WaitUntil([&] { return TtyColumns(tty) == columns; }));
+  }
+}
+
 void TypeWhileItRuns(TmuxSession& pane, const ScratchDir&) {
   ASSERT_TRUE(pane.WaitForEchoOff());
   pane.SendKeys({"a", "b", "c", "C-z"});
@@ -206,6 +240,41 @@ const Scenario kScenarios[] = {
      {"before", kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "", "status 0"},
      7,
      0},
+    {"DraggedNarrowerAndBackNearTheEnd",
+     "$SEGMIT big.txt 16; echo \"status $?\"",
+     DragNearTheEnd,
+     {"before", kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "", "status 0"},
+     7,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}}},
+    // The rows laid out at the new width end above the cursor: nothing of
+    // the wider rows stays below them.
+    {"LowfoldShrunkMidRun",
+     "head -c 60000000 /dev/zero | tr '\\0' '\\r' > crs.log; $LOWFOLD crs.log; "
+     "echo \"status $?\"",
+     ShrinkWhileItMarks,
+     {"{*}", "{*}", "", "Finished - CRS.LOG has been copied to",
+      "           CRS.TXT with all high-order ASCII",
+      "           characters replaced by printable low-or", "der characters.", "", "status 0"},
+     9,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}}},
+    {"KeysTypedAsTheWindowIsResized",
+     "$SEGMIT big.txt 16; read typed; echo \"read $typed\"",
+     TypeAsItIsResized,
+     {"before", kCounting, kFinalCount, "Output file  - BIG.016", "Finished!", "", "read abc"},
+     7,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}}},
     {"InTheBackgroundWhileTheShellWrites",
      "set -m; $SEGMIT big.txt 16 & echo typed; wait $!; echo \"status $?\"",
      nullptr,
@@ -329,6 +398,20 @@ const Scenario kScenarios[] = {
      "live.log",
      Forbid::kNothing,
      "Counting lines in NOTES.TXT - please stand by . . ."},
+    // The part's name, the one text that changes, keeps its end in view.
+    {"LongPathShowsItsEnd",
+     "d=aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg; mkdir -p $d && "
+     "printf 'a\\r\\nb\\r\\nc\\r\\n' > $d/crs.log && $SEGMIT $d/crs.log 3",
+     nullptr,
+     {"before", "Counting lines in AAAAAAAA/{*}", "{*}/CRS.LOG - please stand by . . .",
+      "Current line - 3     of ...{*}/GGGGGGGG/CRS.LOG, with 3 total",
+      "Output file  - ...{*}CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/CRS.003", "Finished!"},
+     7,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}}},
     {"HelpAndVersion",
      "$SEGMIT --help | head -n 3; $LOWFOLD --version; echo \"status $?\"",
      nullptr,

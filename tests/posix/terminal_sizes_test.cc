@@ -98,17 +98,33 @@ class TerminalSizesTest : public TerminalPaneTest, public ::testing::WithParamIn
     ExpectLeftAsFound(screen);
   }
 
-  // A file of 100 numbered lines in a folder deep enough to wrap the status
-  // line at 80 columns but not at 132, and to cut the part name at 40; its
-  // name as the programs show it.
+  // A file of 100 numbered lines in a folder deep enough to cut the status
+  // line's name at 80 columns but not at 132, and at 40, where the rest of
+  // the status line takes the whole row, to wrap it and cut the part name;
+  // its name as the programs show it.
   std::string WriteDeepFile() {
     std::filesystem::create_directories(dir_.Join(kDeepFolder));
     dir_.Write(kDeepFolder + "/file.txt", NumberedLines(100));
     return "REPORTS/2024/QUARTER1/REGIONAL/SALES/NORTH/FILE";
   }
 
+  // A text longer than its `room` on the row: "..." and its end.
+  static std::string EndInRoom(const std::string& text, int room) {
+    const size_t cells = static_cast<size_t>(room);
+    return text.size() <= cells ? text : "..." + text.substr(text.size() - (cells - 3));
+  }
+
   std::string PartNameOnRow(const std::string& name) const {
-    return name.substr(0, static_cast<size_t>(GetParam().columns - 15));
+    return EndInRoom(name, GetParam().columns - 15);
+  }
+
+  // One row, the name cut to what the rest leaves, where the rest leaves room.
+  std::string StatusLineOnRow(const std::string& name, const std::string& total) const {
+    const std::string rest = "Current line - " + total + std::string(6 - total.size(), ' ') +
+                             "of , with " + total + " total";
+    const int room = GetParam().columns - static_cast<int>(rest.size());
+    return "Current line - " + total + std::string(6 - total.size(), ' ') + "of " +
+           (room > 3 ? EndInRoom(name, room) : name) + ", with " + total + " total";
   }
 
   const std::string kDeepFolder = "reports/2024/quarter1/regional/sales/north";
@@ -136,7 +152,7 @@ TEST_P(TerminalSizesTest, SplitDisplayFollowsTheWrappedRows) {
   const std::string name = WriteDeepFile();
   PaneCapture screen = RunSegmit(kDeepFolder + "/file.txt 3", 0);
   ExpectScreen(screen, {Text("Counting lines in " + name + ".TXT - please stand by . . . "), Line(),
-                        Line("Current line - 100   of " + name + ".TXT, with 100 total"),
+                        Line(StatusLineOnRow(name + ".TXT", "100")),
                         Text("Output file  - " + PartNameOnRow(name + ".003")), Line(),
                         Line("Finished!"), Line()});
   EXPECT_EQ(dir_.Read(kDeepFolder + "/FILE.003").substr(0, 9), "line 67\r\n");

@@ -5,16 +5,36 @@
 
 namespace {
 
+size_t At(const platform::ScreenImage& image, int row, int column) {
+  return (static_cast<size_t>(row) * image.columns + column) * 2;
+}
+
+// A draw made for cells of another size lands where those cells overlap.
+bool Within(const platform::ScreenImage& image, int row, int column) {
+  return row >= 0 && row < image.rows && column >= 0 && column < image.columns;
+}
+
 void CopyRow(const platform::ScreenImage& from, platform::ScreenImage& to, int row) {
-  const auto width = static_cast<std::ptrdiff_t>(from.columns) * 2;
-  std::copy_n(from.cells.begin() + row * width, width, to.cells.begin() + row * width);
+  for (int column = 0; column < from.columns; ++column)
+    if (Within(to, row, column)) {
+      to.cells[At(to, row, column)] = from.cells[At(from, row, column)];
+      to.cells[At(to, row, column) + 1] = from.cells[At(from, row, column) + 1];
+    }
+}
+
+void PlaceCursor(const platform::ScreenImage& now, platform::ScreenImage& cells) {
+  cells.cursorRow = std::min(now.cursorRow, cells.rows - 1);
+  cells.cursorColumn = std::min(now.cursorColumn, cells.columns - 1);
 }
 
 }  // namespace
 
 FakeTerminal::FakeTerminal(int columns, int rows, int cursorRow, int cursorColumn,
                            int leastDrawnRows)
-    : cells_(platform::MakeBlankImage(columns, rows)), leastDrawnRows_(leastDrawnRows) {
+    : cells_(platform::MakeBlankImage(columns, rows)),
+      leastDrawnRows_(leastDrawnRows),
+      toldColumns_(columns),
+      toldRows_(rows) {
   cells_.cursorRow = cursorRow;
   cells_.cursorColumn = cursorColumn;
 }
@@ -28,10 +48,29 @@ void FakeTerminal::ShellWrites(int row, const std::string& text) {
 }
 
 void FakeTerminal::Resize(int columns, int rows, int cursorRow, int cursorColumn) {
+  ResizeUntold(columns, rows, cursorRow, cursorColumn);
+  toldColumns_ = columns;
+  toldRows_ = rows;
+  changePending_ = true;
+}
+
+void FakeTerminal::ResizeUntold(int columns, int rows, int cursorRow, int cursorColumn) {
   cells_ = platform::MakeBlankImage(columns, rows);
   cells_.cursorRow = cursorRow;
   cells_.cursorColumn = cursorColumn;
-  changePending_ = true;
+}
+
+void FakeTerminal::ResizeKeepingCursor(int columns, int rows) {
+  int row = cells_.cursorRow;
+  if (row >= rows) {
+    historyRows_ += row - (rows - 1);
+    row = rows - 1;
+  } else if (rows > cells_.rows) {
+    const int back = std::min(historyRows_, rows - cells_.rows);
+    historyRows_ -= back;
+    row += back;
+  }
+  Resize(columns, rows, row, std::min(cells_.cursorColumn, columns - 1));
 }
 
 std::vector<std::string> FakeTerminal::Rows() const {
@@ -52,12 +91,14 @@ std::vector<std::string> FakeTerminal::Rows() const {
 }
 
 void FakeTerminal::ReadSize(int& columns, int& rows) {
-  columns = cells_.columns;
-  rows = cells_.rows;
+  columns = toldColumns_;
+  rows = toldRows_;
 }
 
-bool FakeTerminal::AskCursor(int& row, int& column) {
+bool FakeTerminal::AskCursor(int& row, int& column, int& columns, int& rows) {
   if (!cursorKnown_) return false;
+  columns = cells_.columns;
+  rows = cells_.rows;
   row = cells_.cursorRow;
   column = cells_.cursorColumn;
   return true;
@@ -84,13 +125,18 @@ platform::DrawResult FakeTerminal::DrawChange(const platform::ScreenImage& shown
   platform::ScreenImage before = shown;
   ScrollRows(before, scroll.lines, scroll.top, scroll.bottom);
   ScrollRows(cells_, scroll.lines, scroll.top, scroll.bottom);
-  for (size_t i = 0; i < now.cells.size(); i += 2)
-    if (now.cells[i] != before.cells[i] || now.cells[i + 1] != before.cells[i + 1]) {
-      cells_.cells[i] = now.cells[i];
-      cells_.cells[i + 1] = now.cells[i + 1];
+  if (scroll.top == 0 && scroll.bottom == cells_.rows - 1)
+    historyRows_ += std::min(std::max(scroll.lines, 0), cells_.rows);
+  for (int row = 0; row < now.rows; ++row)
+    for (int column = 0; column < now.columns; ++column) {
+      const size_t i = At(now, row, column);
+      if (!Within(cells_, row, column) ||
+          (now.cells[i] == before.cells[i] && now.cells[i + 1] == before.cells[i + 1]))
+        continue;
+      cells_.cells[At(cells_, row, column)] = now.cells[i];
+      cells_.cells[At(cells_, row, column) + 1] = now.cells[i + 1];
     }
-  cells_.cursorRow = now.cursorRow;
-  cells_.cursorColumn = now.cursorColumn;
+  PlaceCursor(now, cells_);
   return platform::DrawResult::kSent;
 }
 
@@ -98,9 +144,9 @@ platform::DrawResult FakeTerminal::DrawRows(const platform::ScreenImage& now, in
                                             int scrollLines) {
   draws_.push_back({true, scrollLines, first, last});
   ScrollRows(cells_, scrollLines, 0, cells_.rows - 1);
+  historyRows_ += std::min(scrollLines, cells_.rows);
   for (int row = std::max(first, 0); row <= last && row < now.rows; ++row)
     CopyRow(now, cells_, row);
-  cells_.cursorRow = now.cursorRow;
-  cells_.cursorColumn = now.cursorColumn;
+  PlaceCursor(now, cells_);
   return platform::DrawResult::kSent;
 }

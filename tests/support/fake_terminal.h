@@ -29,6 +29,14 @@ class FakeTerminal final : public platform::HostTerminal {
   void ShellWrites(int row, const std::string& text);
   // A new size; the cells are blank, the cursor where the terminal kept it.
   void Resize(int columns, int rows, int cursorRow, int cursorColumn);
+  // A new size as tmux makes it: the cursor stays on its row, rows above it
+  // going into the history when the terminal gets too low for it, and
+  // coming back from there as it gets higher again; the cells are blank.
+  void ResizeKeepingCursor(int columns, int rows);
+  // A new size of the cells that the terminal has not told yet: its size
+  // is still the old one, and no change is pending; the cursor's answer
+  // comes from the new cells.
+  void ResizeUntold(int columns, int rows, int cursorRow, int cursorColumn);
   void SetAccess(platform::DrawAccess access) { access_ = access; }
   void SetCursorKnown(bool known) { cursorKnown_ = known; }
 
@@ -39,7 +47,7 @@ class FakeTerminal final : public platform::HostTerminal {
 
   int LeastDrawnRows() const override { return leastDrawnRows_; }
   void ReadSize(int& columns, int& rows) override;
-  bool AskCursor(int& row, int& column) override;
+  bool AskCursor(int& row, int& column, int& columns, int& rows) override;
   bool Changed(bool atDraw) override;
   platform::DrawAccess PrepareDraw() override { return access_; }
   bool TakeChange() override;
@@ -63,4 +71,7 @@ class FakeTerminal final : public platform::HostTerminal {
   platform::DrawAccess access_ = platform::DrawAccess::kDraw;
   std::vector<Draw> draws_;
   bool finished_ = false;
+  int historyRows_ = 0;  // rows scrolled off the top, for ResizeKeepingCursor
+  int toldColumns_;      // the size ReadSize gives
+  int toldRows_;
 };

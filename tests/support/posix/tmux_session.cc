@@ -217,6 +217,23 @@ void TmuxSession::Resize(int columns, int rows) {
   rows_ = rows;
 }
 
+void TmuxSession::ResizeAndType(int columns, int rows, const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"resize-window",
+                                   "-t",
+                                   kSession,
+                                   "-x",
+                                   std::to_string(columns),
+                                   "-y",
+                                   std::to_string(rows),
+                                   ";",
+                                   "send-keys",
+                                   "-t",
+                                   kSession};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Tmux(args);
+  rows_ = rows;
+}
+
 void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
   std::vector<std::string> args = {"send-keys", "-t", kSession};
   args.insert(args.end(), keys.begin(), keys.end());

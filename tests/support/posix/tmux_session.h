@@ -60,6 +60,9 @@ class TmuxSession {
 
   // Gives the pane a new size, as a user resizing the window does.
   void Resize(int columns, int rows);
+  // The same, then types keys in the same command of tmux's: they arrive
+  // while the program in the pane answers the resize.
+  void ResizeAndType(int columns, int rows, const std::vector<std::string>& keys);
 
   // The pane's terminal device, such as /dev/pts/3.
   std::string Tty();
