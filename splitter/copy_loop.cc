@@ -30,6 +30,9 @@ struct StatusDisplay {
   int partRow = 0;  // the "Output file  -" row
   StatusCounter counter;
   std::string_view partName;  // the part being written
+  // Kept current on screen while the copy runs; else shown once at its end,
+  // and the rows its place would take hold other text meanwhile.
+  bool live = false;
 };
 
 // A long file name makes the console wrap the status line over rows of
@@ -88,6 +91,7 @@ std::string StatusLineOnScreen(const std::string& fileName, int32_t totalLines) 
 
 void ShowCount(StatusDisplay& display, int32_t lines) {
   AdvanceCounter(display.counter, lines);
+  if (!display.live) return;
   PrintAt(CounterText(display.counter), display.statusRow, kCounterColumn, kGrey);
   platform::MirrorScreen(false);
 }
@@ -120,9 +124,11 @@ void CopyLines(const std::vector<std::string>& partNames, int32_t totalLines,
   for (int32_t part = 1; part <= parts; ++part) {
     common::OpenFile(partNames[static_cast<size_t>(part - 1)], kPartChannel,
                      common::FileMode::kNewOutput);
-    PrintAt(display.statusLine, display.statusRow, 1, kGrey);
     display.partName = partNames[static_cast<size_t>(part - 1)];
-    PrintAt(PartNameOnRow(display.partName), display.partRow, kPartNameColumn, kGrey);
+    if (display.live) {
+      PrintAt(display.statusLine, display.statusRow, 1, kGrey);
+      PrintAt(PartNameOnRow(display.partName), display.partRow, kPartNameColumn, kGrey);
+    }
     if (common::AtEnd(kInputChannel)) break;
     common::SetFilePosition(kInputChannel, nextPosition);
     // The last part takes everything left, an unended last line included.
@@ -159,9 +165,9 @@ void CopyParts(const std::string& fileName, const std::string& typedName,
   display.statusLine = StatusLineOnScreen(fileName, totalLines);
   // A plain terminal cannot go back to a row, nor can a status too tall for
   // the window: it shows once, with its final values, when the copy ends.
-  const bool live = !platform::PlainTerminal() && StatusFits(display.statusLine);
+  display.live = !platform::PlainTerminal() && StatusFits(display.statusLine);
   common::PrintLine();
-  if (live) {
+  if (display.live) {
     common::PrintLine(display.statusLine);
     common::Print("Output file  -");
   }
@@ -174,7 +180,7 @@ void CopyParts(const std::string& fileName, const std::string& typedName,
   // plan shares out: no part is made from it.
   common::RequireSameFile(kInputChannel, counted);
   CopyLines(partNames, totalLines, display);
-  if (live) {
+  if (display.live) {
     // The last count and part name reach the terminal before the closing words.
     platform::MirrorScreen(true);
     common::PrintLine();

@@ -21,6 +21,7 @@
 #include "splitter/status_counter.h"
 #include "splitter/testing.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/faulty_host_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_screen.h"
@@ -151,6 +152,27 @@ TEST_F(SegmitDisplayTest, LongNamesShowTheirEndOnALiveDisplay) {
   const std::vector<std::string> shown = terminal.Rows();
   EXPECT_EQ(shown[static_cast<size_t>(partRow - 2)], status);
   EXPECT_EQ(shown[static_cast<size_t>(partRow - 1)], part);
+}
+
+// 20 columns and 4 rows: the status line would take three rows and the part
+// name one more, so both show only when the copy ends. Until then the rows
+// above keep what was printed there, the counting line.
+TEST_F(SegmitDisplayTest, StatusTooTallForTheWindowLeavesTheRowsAboveAlone) {
+  std::vector<std::string> midRun;
+  FaultyHostFiles host;
+  // Before part 2 is made, part 1 copied.
+  host.ChangeBefore(
+      HostCall::kCreate,
+      [&] {
+        for (int row = 1; row <= 3; ++row) midRun.push_back(Row(row));
+      },
+      2);
+  platform::UseHostFiles(&host);
+  Split("a\r\nb\r\n", 2, 1, 20, 4);
+  platform::UseHostFiles(nullptr);
+  // The counting line, scrolled a row up to keep the bottom row free.
+  EXPECT_EQ(midRun, (std::vector<std::string>{"LE.TXT - please stan", "d by . . .", ""}));
+  EXPECT_TRUE(dir_.Has("FILE.002"));
 }
 
 TEST(SegmitCounterTest, AdvancesAsNumberText) {
