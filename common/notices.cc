@@ -137,10 +137,16 @@ std::string ConvertAdvice(std::string_view typedName) {
   return "convert it first: unix2dos " + name + " (or sed -i 's/\\r*$/\\r/' " + name + ")";
 }
 
-std::string CopyCommand(std::string_view from, std::string_view to) {
-  std::string command(platform::HostShellIsCmd() ? "copy " : "cp ");
-  command.append(QuotedForShell(from)).append(" ").append(QuotedForShell(to));
-  return command;
+std::string RenameCommand(std::string_view from, std::string_view to) {
+  if (platform::HostShellIsCmd()) {
+    // ren takes the new name without its folder, and refuses a name taken.
+    const size_t separator = to.find_last_of("\\/:");
+    const std::string_view bare =
+        separator == std::string_view::npos ? to : to.substr(separator + 1);
+    return "ren " + QuotedForShell(from) + " " + QuotedForShell(bare);
+  }
+  // -i asks before it replaces a file of the new name.
+  return "mv -i " + QuotedForShell(from) + " " + QuotedForShell(to);
 }
 
 std::string EachFileLoop(std::string_view typedName, std::string_view arguments) {
