@@ -183,7 +183,7 @@ std::string GroupedNumber(int64_t number) {
 }
 
 void TellTextAfterMark(std::string_view typedName, const TextAfterMark& after,
-                       std::string_view where) {
+                       std::string_view where, std::string_view linesNote) {
   if (after.position == 0) return;
   // The CR of the mark's own line is among those after it.
   const int64_t linesAfter = after.lineEnds > 0 ? after.lineEnds - 1 : 0;
@@ -195,7 +195,8 @@ void TellTextAfterMark(std::string_view typedName, const TextAfterMark& after,
   TellUser(std::string(typedName) +
            "'s text ends at a 1Ah byte (Ctrl-Z, the DOS end of text) in line " +
            GroupedNumber(after.line) + ", byte " + GroupedNumber(after.position) + ": " + what +
-           ", " + bytes + (linesAfter > 0 ? ", are not " : ", is not ") + std::string(where));
+           ", " + bytes + (linesAfter > 0 ? ", are not " : ", is not ") + std::string(where) +
+           (linesAfter > 0 ? std::string(linesNote) : std::string()));
 }
 
 bool TellWhyNotFound(std::string_view typedName) {

@@ -56,9 +56,10 @@ std::string GroupedNumber(int64_t number);
 
 // Where the text ended at a 1Ah and what after it was not copied; nothing
 // when no text follows one. `where` says where it was not copied to ("in
-// the parts").
+// the parts"); `linesNote` follows it when whole lines come after the
+// mark's own.
 void TellTextAfterMark(std::string_view typedName, const TextAfterMark& after,
-                       std::string_view where);
+                       std::string_view where, std::string_view linesNote = {});
 
 // Why an existing entry is not the file the name looks for: two entries
 // equal to it ignoring case and none exactly, or a hidden or system file.

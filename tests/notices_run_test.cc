@@ -148,6 +148,18 @@ std::vector<Case> Cases() {
        Split("P11.LOG", 4),
        Line(kSegmit, "p11.log's " + kSplitMarked +
                          "in the parts, though the plan shared out the lines after it too")},
+      // No line follows the mark's own: the plan shared out only lines before it.
+      {"text after a 1Ah in the last line",
+       kSegmit,
+       {{"end.log",
+         "a\r\nb\r\nc\x1A"
+         "d\r\n"}},
+       {"end.log", "2"},
+       0,
+       Split("END.LOG", 3),
+       Line(kSegmit,
+            "end.log's text ends at a 1Ah byte (Ctrl-Z, the DOS end of text) in line 3, "
+            "byte 8: the rest of that line, 3 bytes, is not in the parts")},
       {"text after a 1Ah",
        kLowfold,
        {{"p11.log", kMarked}},
