@@ -110,6 +110,12 @@ std::string QuotedForShell(std::string_view name) {
     quoted.push_back('"');
     return quoted;
   }
+  // A name that starts with a dash would be taken for an option.
+  std::string pathed;
+  if (!name.empty() && name[0] == '-') {
+    pathed = "./" + std::string(name);
+    name = pathed;
+  }
   bool plain = !name.empty();
   for (char c : name) {
     const auto byte = static_cast<unsigned char>(c);

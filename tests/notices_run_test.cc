@@ -302,6 +302,27 @@ std::vector<Case> Cases() {
        Line(kLowfold,
             "MENU.doc: Menu.doc and menu.DOC match it in another letter case and none "
             "exactly: type one of them exactly")},
+      // The commands advised take a name with a leading dash for an option.
+      {"an LF-only input whose name starts with a dash",
+       kSegmit,
+       {{"-x.log", "one\ntwo\n"}},
+       {"-x.log"},
+       1,
+       Counting("-X.LOG") + "-X.LOG is empty!\r\n",
+       Line(kSegmit,
+            "-x.log is not empty: its lines end in LF alone, which ends no DOS line (those end "
+            "in CR LF); " +
+                ConvertAdvice("./-x.log"))},
+      {"an input whose extension is TXT and name starts with a dash",
+       kLowfold,
+       {{"-n.txt", "x\r\n"}},
+       {"-n.txt"},
+       1,
+       "-N.TXT already exists!\r\nDelete or rename before converting.\r\n\r\n",
+       Line(kLowfold,
+            "-N.TXT, the output's name, is the input's own (the output is named with the "
+            "extension TXT): do not delete it; give it another extension first: mv -i ./-n.txt "
+            "./-n.doc && lowfold ./-n.doc")},
       // Standard output keeps code page 437; standard error shows the name as typed.
       {"a name in UTF-8",
        kSegmit,
