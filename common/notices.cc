@@ -110,6 +110,12 @@ std::string QuotedForShell(std::string_view name) {
     quoted.push_back('"');
     return quoted;
   }
+  // A name that starts with a dash would be taken for an option.
+  std::string pathed;
+  if (!name.empty() && name[0] == '-') {
+    pathed = "./" + std::string(name);
+    name = pathed;
+  }
   bool plain = !name.empty();
   for (char c : name) {
     const auto byte = static_cast<unsigned char>(c);
@@ -137,10 +143,16 @@ std::string ConvertAdvice(std::string_view typedName) {
   return "convert it first: unix2dos " + name + " (or sed -i 's/\\r*$/\\r/' " + name + ")";
 }
 
-std::string CopyCommand(std::string_view from, std::string_view to) {
-  std::string command(platform::HostShellIsCmd() ? "copy " : "cp ");
-  command.append(QuotedForShell(from)).append(" ").append(QuotedForShell(to));
-  return command;
+std::string RenameCommand(std::string_view from, std::string_view to) {
+  if (platform::HostShellIsCmd()) {
+    // ren takes the new name without its folder, and refuses a name taken.
+    const size_t separator = to.find_last_of("\\/:");
+    const std::string_view bare =
+        separator == std::string_view::npos ? to : to.substr(separator + 1);
+    return "ren " + QuotedForShell(from) + " " + QuotedForShell(bare);
+  }
+  // -i asks before it replaces a file of the new name.
+  return "mv -i " + QuotedForShell(from) + " " + QuotedForShell(to);
 }
 
 std::string EachFileLoop(std::string_view typedName, std::string_view arguments) {
@@ -177,7 +189,7 @@ std::string GroupedNumber(int64_t number) {
 }
 
 void TellTextAfterMark(std::string_view typedName, const TextAfterMark& after,
-                       std::string_view where) {
+                       std::string_view where, std::string_view linesNote) {
   if (after.position == 0) return;
   // The CR of the mark's own line is among those after it.
   const int64_t linesAfter = after.lineEnds > 0 ? after.lineEnds - 1 : 0;
@@ -189,7 +201,8 @@ void TellTextAfterMark(std::string_view typedName, const TextAfterMark& after,
   TellUser(std::string(typedName) +
            "'s text ends at a 1Ah byte (Ctrl-Z, the DOS end of text) in line " +
            GroupedNumber(after.line) + ", byte " + GroupedNumber(after.position) + ": " + what +
-           ", " + bytes + (linesAfter > 0 ? ", are not " : ", is not ") + std::string(where));
+           ", " + bytes + (linesAfter > 0 ? ", are not " : ", is not ") + std::string(where) +
+           (linesAfter > 0 ? std::string(linesNote) : std::string()));
 }
 
 bool TellWhyNotFound(std::string_view typedName) {

@@ -42,8 +42,9 @@ std::string ConvertAdvice(std::string_view typedName);
 // A name as the host's shell takes it back: quoted where it must be.
 std::string QuotedForShell(std::string_view name);
 
-// The host's shell command that copies `from` to `to`: "cp a.txt a.doc".
-std::string CopyCommand(std::string_view from, std::string_view to);
+// The host's shell command that renames `from` to `to`, asking before it
+// replaces a file: "mv -i a.txt a.doc".
+std::string RenameCommand(std::string_view from, std::string_view to);
 
 // A loop of the host's shell that runs the program once for each file like
 // the one typed, with `arguments` after the name: "for f in *.log; do
@@ -55,9 +56,10 @@ std::string GroupedNumber(int64_t number);
 
 // Where the text ended at a 1Ah and what after it was not copied; nothing
 // when no text follows one. `where` says where it was not copied to ("in
-// the parts").
+// the parts"); `linesNote` follows it when whole lines come after the
+// mark's own.
 void TellTextAfterMark(std::string_view typedName, const TextAfterMark& after,
-                       std::string_view where);
+                       std::string_view where, std::string_view linesNote = {});
 
 // Why an existing entry is not the file the name looks for: two entries
 // equal to it ignoring case and none exactly, or a hidden or system file.

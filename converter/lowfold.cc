@@ -80,15 +80,17 @@ void TellNotFound(const std::string& typedName) {
 }
 
 // The output's name is the input's own (its extension is TXT already):
-// deleting it, as the DOS text advises, would delete the input.
+// deleting it, as the DOS text advises, would delete the input. A copy of
+// it under another extension would still have this output name, so the
+// input itself takes another extension.
 void TellOwnName(const std::string& typedName, const std::string& outName) {
   const size_t dot = common::FindExtensionDot(typedName);
-  const std::string copy = typedName.substr(0, dot) + ".doc";
+  const std::string renamed = typedName.substr(0, dot) + ".doc";
   common::TellUser(outName +
                    ", the output's name, is the input's own (the output is named with the "
-                   "extension TXT): do not delete it; copy it to another extension first: " +
-                   common::CopyCommand(typedName, copy) + " && lowfold " +
-                   common::QuotedForShell(copy));
+                   "extension TXT): do not delete it; give it another extension first: " +
+                   common::RenameCommand(typedName, renamed) + " && lowfold " +
+                   common::QuotedForShell(renamed));
 }
 
 // A first line with LF but no CR in its 32,767 bytes means LF line ends:

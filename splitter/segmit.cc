@@ -151,8 +151,8 @@ void RunSegmit() {
   RefuseTakenNames(partNames);
   CopyParts(fileName, typedName, partNames, totalLines, found.counted);
   TellCountRead(CountTextOf(common::CommandTailAsTyped()), parts, typedName);
-  common::TellTextAfterMark(typedName, found.afterMark,
-                            "in the parts, though the plan shared out the lines after it too");
+  common::TellTextAfterMark(typedName, found.afterMark, "in the parts",
+                            ", though the plan shared out the lines after it too");
   common::EndProgram();
 }
 

@@ -5,6 +5,9 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,18 @@ std::vector<Case> Cases() {
        Split("P11.LOG", 4),
        Line(kSegmit, "p11.log's " + kSplitMarked +
                          "in the parts, though the plan shared out the lines after it too")},
+      // No line follows the mark's own: the plan shared out only lines before it.
+      {"text after a 1Ah in the last line",
+       kSegmit,
+       {{"end.log",
+         "a\r\nb\r\nc\x1A"
+         "d\r\n"}},
+       {"end.log", "2"},
+       0,
+       Split("END.LOG", 3),
+       Line(kSegmit,
+            "end.log's text ends at a 1Ah byte (Ctrl-Z, the DOS end of text) in line 3, "
+            "byte 8: the rest of that line, 3 bytes, is not in the parts")},
       {"text after a 1Ah",
        kLowfold,
        {{"p11.log", kMarked}},
@@ -253,13 +268,13 @@ std::vector<Case> Cases() {
 #ifdef _WIN32
        Line(kLowfold,
             "NOTES.TXT, the output's name, is the input's own (the output is named "
-            "with the extension TXT): do not delete it; copy it to another extension "
-            "first: copy notes.txt notes.doc && lowfold notes.doc")},
+            "with the extension TXT): do not delete it; give it another extension "
+            "first: ren notes.txt notes.doc && lowfold notes.doc")},
 #else
        Line(kLowfold,
             "NOTES.TXT, the output's name, is the input's own (the output is named "
-            "with the extension TXT): do not delete it; copy it to another extension "
-            "first: cp notes.txt notes.doc && lowfold notes.doc")},
+            "with the extension TXT): do not delete it; give it another extension "
+            "first: mv -i notes.txt notes.doc && lowfold notes.doc")},
 #endif
       {"an output name another file takes",
        kLowfold,
@@ -287,6 +302,27 @@ std::vector<Case> Cases() {
        Line(kLowfold,
             "MENU.doc: Menu.doc and menu.DOC match it in another letter case and none "
             "exactly: type one of them exactly")},
+      // The commands advised take a name with a leading dash for an option.
+      {"an LF-only input whose name starts with a dash",
+       kSegmit,
+       {{"-x.log", "one\ntwo\n"}},
+       {"-x.log"},
+       1,
+       Counting("-X.LOG") + "-X.LOG is empty!\r\n",
+       Line(kSegmit,
+            "-x.log is not empty: its lines end in LF alone, which ends no DOS line (those end "
+            "in CR LF); " +
+                ConvertAdvice("./-x.log"))},
+      {"an input whose extension is TXT and name starts with a dash",
+       kLowfold,
+       {{"-n.txt", "x\r\n"}},
+       {"-n.txt"},
+       1,
+       "-N.TXT already exists!\r\nDelete or rename before converting.\r\n\r\n",
+       Line(kLowfold,
+            "-N.TXT, the output's name, is the input's own (the output is named with the "
+            "extension TXT): do not delete it; give it another extension first: mv -i ./-n.txt "
+            "./-n.doc && lowfold ./-n.doc")},
       // Standard output keeps code page 437; standard error shows the name as typed.
       {"a name in UTF-8",
        kSegmit,
@@ -330,6 +366,45 @@ TEST(NoticesRun, AnInputOf2GiBIsTooLargeForSegmit) {
                              "files under 2 GiB, 2,147,483,648 bytes (error 63 at "
                              "0016:0001)"));
   EXPECT_EQ(dir.List(), std::vector<std::string>{"big.log"});
+}
+
+// The way on that lowfold gives for an input already named as its output,
+// done as its words say (a copy or a rename, then lowfold), converts the
+// file and keeps the input. A copy under another extension would not: its
+// output name is the same.
+TEST(NoticesRun, TheWayOnForAnInputNamedAsItsOutputConvertsIt) {
+  ScratchDir dir;
+  const std::string text = "caf\x82\r\n";
+  dir.MakeFolders("sub");
+  dir.Write("sub/notes.txt", text);
+#ifdef _WIN32
+  const std::string typed = "sub\\notes.txt";  // cmd takes a slash for a switch
+#else
+  const std::string typed = "sub/notes.txt";
+#endif
+  ProgramRun refused = RunProgram(kLowfold.path, {typed}, dir.path());
+  ASSERT_EQ(refused.exitCode, 1);
+  const size_t start = refused.errors.find("first: ");
+  ASSERT_NE(start, std::string::npos) << refused.errors;
+  std::istringstream advice(refused.errors.substr(start + 7));
+  std::vector<std::string> words{std::istream_iterator<std::string>(advice), {}};
+  if (words.size() > 1 && words[1] == "-i") words.erase(words.begin() + 1);
+  ASSERT_EQ(words.size(), 6u) << refused.errors;
+  ASSERT_EQ(words[3] + " " + words[4], "&& lowfold");
+  const std::filesystem::path from = HostPath(dir.Join(words[1]));
+  // ren's new name has no folder: it stays in the one of the file renamed.
+  const std::filesystem::path to =
+      words[0] == "ren" ? from.parent_path() / HostPath(words[2]) : HostPath(dir.Join(words[2]));
+  if (words[0] == "cp" || words[0] == "copy")
+    std::filesystem::copy_file(from, to);
+  else if (words[0] == "mv" || words[0] == "ren")
+    std::filesystem::rename(from, to);
+  else
+    FAIL() << "no copy or rename: " << refused.errors;
+  ProgramRun run = RunProgram(kLowfold.path, {words[5]}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(dir.Read("sub/notes.doc"), text);
+  EXPECT_TRUE(dir.Has("sub/NOTES.TXT"));
 }
 
 #ifdef _WIN32
