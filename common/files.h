@@ -96,8 +96,9 @@ bool FileNameTaken(std::string_view name);
 
 // For a name FileExists did not find: why an entry that holds it is not
 // the file. Two or more entries equal to it ignoring case and none
-// exactly (`alike` gets their names), or a hidden or system file.
-enum class MissingFile { kUnexplained, kCaseTwins, kHidden };
+// exactly (`alike` gets their names), a hidden or system file, or a
+// folder.
+enum class MissingFile { kUnexplained, kCaseTwins, kHidden, kFolder };
 MissingFile ExplainMissingFile(std::string_view name, std::vector<std::string>& alike);
 // The index of the first name taken, as by FileNameTaken, else npos: the
 // names asked all at once, which one reading of the held folder answers.

@@ -687,9 +687,9 @@ MissingFile ExplainMissingFile(const DosPath& path, std::vector<std::string>& al
   const std::string& typed = path.typed.back();
   if (FindEntry(directory, typed, entry)) {
     HostStatus status;
-    return StatusFound(entry, status) && status.isRegular && status.hidden
-               ? MissingFile::kHidden
-               : MissingFile::kUnexplained;
+    if (!StatusFound(entry, status)) return MissingFile::kUnexplained;
+    if (status.isDirectory) return MissingFile::kFolder;
+    return status.isRegular && status.hidden ? MissingFile::kHidden : MissingFile::kUnexplained;
   }
   Listing listing;
   if (ListDirectory(directory, listing) != 0) return MissingFile::kUnexplained;

@@ -220,6 +220,9 @@ bool TellWhyNotFound(std::string_view typedName) {
       TellUser(std::string(typedName) +
                " is a hidden or system file, which DOS programs do not see");
       return true;
+    case MissingFile::kFolder:
+      TellUser(std::string(typedName) + " is a folder, not a file: name a file in it");
+      return true;
     case MissingFile::kUnexplained:
       break;
   }

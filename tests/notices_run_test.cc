@@ -302,6 +302,23 @@ std::vector<Case> Cases() {
        Line(kLowfold,
             "MENU.doc: Menu.doc and menu.DOC match it in another letter case and none "
             "exactly: type one of them exactly")},
+#endif
+      // A folder is no file to either program.
+      {"a folder named",
+       kSegmit,
+       {{"logs.old/", ""}},
+       {"logs.old", "2"},
+       1,
+       "LOGS.OLD not found!\r\n",
+       Line(kSegmit, "logs.old is a folder, not a file: name a file in it")},
+      {"a folder named",
+       kLowfold,
+       {{"menu.doc/", ""}},
+       {"menu.doc"},
+       1,
+       "File not found!\r\n\r\n",
+       Line(kLowfold, "menu.doc is a folder, not a file: name a file in it")},
+#ifndef _WIN32
       // The commands advised take a name with a leading dash for an option.
       {"an LF-only input whose name starts with a dash",
        kSegmit,
@@ -345,7 +362,12 @@ TEST(NoticesRun, StandardErrorTellsWhatTheRuleDidAndNothingElseChanges) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(std::string(c.program.name) + ": " + c.what);
     ScratchDir dir;
-    for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
+    for (const auto& [name, bytes] : c.files) {
+      if (name.back() == '/')
+        dir.MakeFolders(name.substr(0, name.size() - 1));
+      else
+        dir.Write(name, bytes);
+    }
     ProgramRun run = RunProgram(c.program.path, c.args, dir.path());
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.output, c.output);
