@@ -20,6 +20,13 @@ enum class DrawResult {
   kLost,  // the terminal stopped taking output
 };
 
+// What changed under the run's rows since the last look.
+enum class TerminalChange {
+  kNone,
+  kResized,
+  kReturned,  // back from a stop, perhaps resized as well: the shell may have written
+};
+
 // Rows top..bottom of the terminal move up `lines`.
 struct TerminalScroll {
   int lines = 0;
@@ -56,7 +63,7 @@ class HostTerminal {
   // Whether the terminal was resized or the run came back from a stop since
   // the last call: the terminal may no longer show the rows where they were
   // drawn. Each change is told once.
-  virtual bool TakeChange() = 0;
+  virtual TerminalChange TakeChange() = 0;
 
   // The scroll that the terminal, `rows` high, makes for `lines` lines of
   // its rows top..bottom: the same where it can scroll those rows alone,

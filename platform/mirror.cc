@@ -42,6 +42,9 @@ struct Mirror {
   // The terminal may no longer show the rows where they were drawn: after a
   // resize, a stop or a spell in the background.
   bool moved = false;
+  // Of those, back from a stop or the background: the shell may have
+  // written meanwhile, the cursor then below its lines.
+  bool returned = false;
   bool drewLive = false;  // something reached the terminal as a drawing
   bool resized = false;   // the terminal had another size at a draw than before
   // The screen's cursor as the last draw that reached the terminal left it
@@ -158,7 +161,11 @@ void Reanchor(const ScreenImage& model) {
   row = std::clamp(row, 0, place.rows - 1);
   const bool untouched = !sizeChanged && known && row == mirror.shown.cursorRow &&
                          column == mirror.shown.cursorColumn && mirror.drewLive;
+  // Resized while stopped, the cursor is the shell's unless it stands in
+  // the column where the terminal would have kept the run's.
+  const bool shellsCursor = mirror.returned && column != mirror.drawnColumn % place.columns;
   mirror.moved = false;
+  mirror.returned = false;
   if (untouched && !place.laidOut) {
     ScreenImage placed = PlaceScreen(place, model, mirror.shown);
     const DrawResult result =
@@ -168,7 +175,7 @@ void Reanchor(const ScreenImage& model) {
   }
   if (!untouched) {
     place.laidOut = true;
-    if (sizeChanged) {
+    if (sizeChanged && !shellsCursor) {
       // The cursor's row is the row the last draw left the cursor on: the
       // rows before it are laid out above, wrapped at the new width.
       place.top = row - LaidHeight(place, model, place.first, mirror.drawnRow - 1) -
@@ -207,8 +214,11 @@ void DrawScrolled(const ScreenImage& model, const TerminalScroll& scroll) {
 // background, where the shell may write meanwhile.
 DrawAccess TakeAccess() {
   const DrawAccess access = mirror.terminal->PrepareDraw();
-  if (access == DrawAccess::kHold) mirror.moved = true;
-  if (access == DrawAccess::kDraw && mirror.terminal->TakeChange()) mirror.moved = true;
+  if (access == DrawAccess::kHold) mirror.moved = mirror.returned = true;
+  if (access != DrawAccess::kDraw) return access;
+  const TerminalChange change = mirror.terminal->TakeChange();
+  if (change != TerminalChange::kNone) mirror.moved = true;
+  if (change == TerminalChange::kReturned) mirror.returned = true;
   return access;
 }
 

@@ -100,6 +100,13 @@ TEST(MirrorLayout, RunsRowsAfterTheTerminalChanged) {
             {"$ segmit", "copying", "line 7", "", "", "[1]+ Stopped", "$ fg", "copying", "line 7^",
              ""}),
        true, true, 2},
+      {"resized while stopped, then back after the shell wrote: laid out below its lines",
+       [](FakeTerminal& t) {
+         t.Resize(20, kRows, 4, 6);
+         ShellAfterStop(t, 5);
+         t.Return();
+       },
+       With(Blank(kRows), 5, {"[1]+ Stopped", "$ fg", "copying", "line 7^"}), true, true, 0},
       {"the cursor not answered: laid out from the row the run's cursor was on",
        [](FakeTerminal& t) {
          t.SetCursorKnown(false);

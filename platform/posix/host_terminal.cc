@@ -53,14 +53,14 @@ class PosixTerminal final : public HostTerminal {
     return DrawAccess::kDraw;
   }
 
-  bool TakeChange() override {
-    bool changed = false;
+  TerminalChange TakeChange() override {
+    TerminalChange change = TerminalChange::kNone;
+    if (TakeResize()) change = TerminalChange::kResized;
     if (Continues() != seenContinues) {
       seenContinues = Continues();
-      changed = true;
+      change = TerminalChange::kReturned;
     }
-    if (TakeResize()) changed = true;
-    return changed;
+    return change;
   }
 
   TerminalScroll ReplayedScroll(int lines, int top, int bottom, int) override {

@@ -97,7 +97,7 @@ class ConsoleTerminal final : public HostTerminal {
   bool AskCursor(int& row, int& column, int& columns, int& rows) override;
   bool Changed(bool atDraw) override;
   DrawAccess PrepareDraw() override;
-  bool TakeChange() override;
+  TerminalChange TakeChange() override;
   TerminalScroll ReplayedScroll(int lines, int top, int bottom, int rows) override;
   DrawResult DrawChange(const ScreenImage& shown, const ScreenImage& now,
                         const TerminalScroll& scroll) override;
@@ -146,10 +146,10 @@ DrawAccess ConsoleTerminal::PrepareDraw() {
   return console.answered ? DrawAccess::kDraw : DrawAccess::kLost;
 }
 
-bool ConsoleTerminal::TakeChange() {
+TerminalChange ConsoleTerminal::TakeChange() {
   const bool resized = console.resized;
   console.resized = false;
-  return resized;
+  return resized ? TerminalChange::kResized : TerminalChange::kNone;
 }
 
 // The console scrolls only its whole window. The screen's console window

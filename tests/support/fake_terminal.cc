@@ -108,8 +108,10 @@ bool FakeTerminal::Changed(bool) {
   return changePending_;
 }
 
-bool FakeTerminal::TakeChange() {
-  return std::exchange(changePending_, false);
+platform::TerminalChange FakeTerminal::TakeChange() {
+  const bool returned = std::exchange(returnPending_, false);
+  if (!std::exchange(changePending_, false)) return platform::TerminalChange::kNone;
+  return returned ? platform::TerminalChange::kReturned : platform::TerminalChange::kResized;
 }
 
 platform::TerminalScroll FakeTerminal::ReplayedScroll(int lines, int top, int bottom, int) {

@@ -24,7 +24,10 @@ class FakeTerminal final : public platform::HostTerminal {
 
   // Cues, answered at the mirror's next questions.
   // Back from a stop.
-  void Return() { changePending_ = true; }
+  void Return() {
+    changePending_ = true;
+    returnPending_ = true;
+  }
   // The shell writes `text` on `row`; the cursor ends after it.
   void ShellWrites(int row, const std::string& text);
   // A new size; the cells are blank, the cursor where the terminal kept it.
@@ -50,7 +53,7 @@ class FakeTerminal final : public platform::HostTerminal {
   bool AskCursor(int& row, int& column, int& columns, int& rows) override;
   bool Changed(bool atDraw) override;
   platform::DrawAccess PrepareDraw() override { return access_; }
-  bool TakeChange() override;
+  platform::TerminalChange TakeChange() override;
   platform::TerminalScroll ReplayedScroll(int lines, int top, int bottom, int rows) override;
   platform::DrawResult DrawChange(const platform::ScreenImage& shown,
                                   const platform::ScreenImage& now,
@@ -67,6 +70,7 @@ class FakeTerminal final : public platform::HostTerminal {
   platform::ScreenImage cells_;
   int leastDrawnRows_;
   bool changePending_ = false;
+  bool returnPending_ = false;
   bool cursorKnown_ = true;
   platform::DrawAccess access_ = platform::DrawAccess::kDraw;
   std::vector<Draw> draws_;
