@@ -56,7 +56,7 @@ int OpenOut(const std::string& folder, const std::string& name) {
   if (in < 0 || out < 0 || chdir(folder.c_str()) != 0) _exit(126);
   dup2(in, 0);
   dup2(out, 1);
-  if (!errorsName.empty()) {
+  if (!errorsName.empty() || command.quietErrors) {
     int err = OpenOut(folder, errorsName);
     if (err < 0) _exit(126);
     dup2(err, 2);

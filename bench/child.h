@@ -18,6 +18,9 @@ struct Command {
   std::string stdoutName;  // in the run's folder; empty: /dev/null
   std::vector<std::string> environment;
   bool playTerminal = false;  // standard input and output on pipes to the harness
+  // Standard error to /dev/null, for a run whose line there is known: an
+  // LF-only input's "is empty!" comes with one each round.
+  bool quietErrors = false;
 };
 
 struct Measure {

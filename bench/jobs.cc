@@ -99,6 +99,7 @@ void AddCountJobs(std::vector<Job>& jobs, const Input& lfOnly, const char* what,
     job.input = &lfOnly;
     job.linkName = kTextName;
     job.ours = Plain({SEGMIT_PATH, kTextName, "16"});
+    job.ours.quietErrors = true;
     job.peer = peers[i];
     if (i == 0) {
       job.floorName = "read 256 KiB + AVX2 count";
