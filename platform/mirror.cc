@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "platform/draw_pacing.h"
 #include "platform/screen.h"
@@ -369,6 +370,45 @@ void CheckCellsAtEnd() {
     mirror.moved = true;
 }
 
+// Laid-out rows too many for the terminal, or left above its top by a
+// resize, stand there where the run's draws never put them: the terminal's
+// history holds what it showed there before, stale or another row's. At
+// the end they go there as a run's lines would: drawn from the first down,
+// a screenful at a time, each scrolled off before the next; the cursor's
+// row may then take the bottom row when the cursor stands at its start, as
+// the prompt's.
+void PushRowsAboveTop() {
+  const RowPlace& place = mirror.place;
+  const ScreenImage& model = mirror.model;
+  if (!place.laidOut || mirror.moved || mirror.broken ||
+      place.rows < mirror.terminal->LeastDrawnRows())
+    return;
+  const int height = LaidHeight(place, model, place.first, model.cursorRow);
+  if (place.top >= 0 && height < place.rows) return;  // all in view, above the bottom row
+  const int last = place.rows - (model.cursorColumn == 0 ? 0 : 1) - height;
+  const ScreenImage blank = MakeBlankImage(place.columns, place.rows);
+  const ScreenImage deeper = MakeBlankImage(place.columns, place.rows + 1);
+  for (int top = 0, scroll = 0; !mirror.broken;) {
+    ScreenImage laid = LayRows(model, place.first, top, blank);
+    if (top <= last) {
+      const DrawResult result = mirror.terminal->DrawRows(laid, 0, place.rows - 1, scroll);
+      Show(result, std::move(laid));
+      return;
+    }
+    // A screenful ends with the last screen row it holds whole, so that a
+    // row goes into the history wrapped as the terminal wraps its lines;
+    // only a row taller than the terminal is cut at its bottom.
+    const std::vector<uint8_t> continued = LayRows(model, place.first, top, deeper).continued;
+    int whole = place.rows - 1;
+    while (whole >= 0 && continued[static_cast<size_t>(whole) + 1] != 0) --whole;
+    const int drawn = whole >= 0 ? whole : place.rows - 1;
+    const DrawResult result = mirror.terminal->DrawRows(laid, 0, drawn, scroll);
+    Show(result, std::move(laid));
+    scroll = std::min(drawn + 1, top - last);
+    top -= scroll;
+  }
+}
+
 void CloseMirror() {
   if (mirror.open && !mirror.broken) {
     mirror.terminal->WaitToWrite();
@@ -381,6 +421,7 @@ void CloseMirror() {
            again < kRedrawsAtEnd && mirror.open && !mirror.broken && mirror.terminal->Changed(true);
            ++again)
         Draw(Now());
+      PushRowsAboveTop();
       mirror.terminal->FinishDrawing(mirror.shown, mirror.place.first);
     } catch (const std::bad_alloc&) {
       // No memory for the last image: the way out needs none.

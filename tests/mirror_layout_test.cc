@@ -4,6 +4,7 @@
 // resize, with room made above the bottom row, from the run's first row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -252,8 +253,27 @@ Rows RunWith(FakeTerminal& terminal, int lines, Between between) {
   return RunRows(terminal.Rows());
 }
 
+// A still run on a terminal too small for the live display writes its
+// lines as text, wrapped at the width: the screen shows as many of them as
+// it holds, down to the cursor's row, and the rest are the last rows of
+// the terminal's history.
+void ExpectPlainEnd(const FakeTerminal& terminal, int columns, int rows) {
+  Rows lines;
+  for (const std::string line : {"copying", "line 12", "done"})
+    for (size_t at = 0; at < line.size(); at += static_cast<size_t>(columns))
+      lines.push_back(line.substr(at, static_cast<size_t>(columns)));
+  lines.push_back("^");
+  Rows shown = terminal.Rows();
+  while (!shown.empty() && shown.back().find('^') == std::string::npos) shown.pop_back();
+  EXPECT_GE(shown.size(), std::min(lines.size(), static_cast<size_t>(rows)));
+  Rows seen = terminal.History();
+  seen.insert(seen.end(), shown.begin(), shown.end());
+  ASSERT_GE(seen.size(), lines.size());
+  EXPECT_EQ(Rows(seen.end() - static_cast<std::ptrdiff_t>(lines.size()), seen.end()), lines);
+}
+
 TEST(MirrorLayout, AnyResizesEndAsAStillRunAtTheLastSize) {
-  const int widths[] = {8, 16, 24, 30, 50};
+  const int widths[] = {4, 8, 16, 24, 30, 50};
   const int heights[] = {1, 2, 3, 5, 8, 12};
   constexpr int kLines = 12;
   std::mt19937 random(34);
@@ -272,9 +292,12 @@ TEST(MirrorLayout, AnyResizesEndAsAStillRunAtTheLastSize) {
         held = false;
       }
       if (step == kLines + 1 || cue <= 2) {
-        const bool live = step == kLines + 1 || random() % 2 == 0;
-        lastColumns = live ? 24 + static_cast<int>(random() % 3) * 13 : widths[random() % 5];
+        const bool live = step == kLines + 1 ? random() % 3 != 0 : random() % 2 == 0;
+        lastColumns = live ? 24 + static_cast<int>(random() % 3) * 13 : widths[random() % 6];
         lastRows = live ? 5 + static_cast<int>(random() % 3) * 4 : heights[random() % 6];
+        // The last size may be too small for the live display, though not
+        // too low to draw on.
+        if (step == kLines + 1 && !live) lastRows = std::max(lastRows, 2);
         terminal.ResizeKeepingCursor(lastColumns, lastRows);
         cues.push_back(std::to_string(step) + ": " + std::to_string(lastColumns) + "x" +
                        std::to_string(lastRows));
@@ -291,6 +314,10 @@ TEST(MirrorLayout, AnyResizesEndAsAStillRunAtTheLastSize) {
     std::string told;
     for (const std::string& cue : cues) told += cue + "; ";
     SCOPED_TRACE(told);
+    if (lastColumns < platform::kLeastLiveColumns || lastRows < platform::kLeastLiveRows) {
+      ExpectPlainEnd(terminal, lastColumns, lastRows);
+      continue;
+    }
     FakeTerminal still(lastColumns, lastRows, 0, 0);
     const Rows expected = RunWith(still, kLines, [](int) {});
     ASSERT_EQ(expected, (Rows{"copying", "line 12", "done", "^"}));

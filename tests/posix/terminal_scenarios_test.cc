@@ -72,6 +72,7 @@ struct Scenario {
   Forbid forbid = Forbid::kNothing;
   const char* text = nullptr;
   std::vector<PaneSize> sizes = {{80, 25}, {132, 43}};  // the panes it runs in
+  std::vector<std::string> historyEnd = {};  // patterns for the last lines above the top row
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) {
@@ -163,6 +164,14 @@ void ShrinkWhileItMarks(TmuxSession& pane, const ScratchDir&) {
   ASSERT_TRUE(pane.WaitForText("\u25a0"));
   ASSERT_EQ(pane.Capture().FindRow("Finished"), -1) << "the run ended before the resize";
   pane.Resize(50, 10);
+}
+
+// The window made smaller mid-run than the live display starts on: the
+// run's rows no longer fit in it.
+template <int kColumns, int kRows>
+void ShrinkBelowTheLiveSize(TmuxSession& pane, const ScratchDir& dir) {
+  WhenCounting(pane, dir);
+  pane.Resize(kColumns, kRows);
 }
 
 // Keys typed as the window is resized reach the shell, though the resize
@@ -265,6 +274,30 @@ const Scenario kScenarios[] = {
      Forbid::kNothing,
      nullptr,
      {{80, 25}}},
+    // The rows that no longer fit end in the history as they last read, the
+    // bottom row the prompt's, as plain lines at that size would.
+    {"ShrunkBelowTheLiveSizeMidRun",
+     "$SEGMIT big.txt 16 <&0 & echo $! > pid; wait $!",
+     ShrinkBelowTheLiveSize<20, 3>,
+     {"Finished!"},
+     2,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}},
+     {kCounting, kFinalCount, "Output file  - BIG.016"}},
+    {"ShrunkBelowTheLiveHeightMidRun",
+     "$SEGMIT big.txt 16 <&0 & echo $! > pid; wait $!",
+     ShrinkBelowTheLiveSize<24, 4>,
+     {"Output file  - BIG.016", "Finished!"},
+     3,
+     0,
+     nullptr,
+     Forbid::kNothing,
+     nullptr,
+     {{80, 25}},
+     {kCounting, kFinalCount}},
     {"KeysTypedAsTheWindowIsResized",
      "$SEGMIT big.txt 16; read typed; echo \"read $typed\"",
      TypeAsItIsResized,
@@ -528,8 +561,17 @@ class TerminalScenarioTest : public TerminalPaneTest,
 TEST_P(TerminalScenarioTest, EndsAsAUserExpects) {
   const auto& [scenario, size] = GetParam();
   WriteInputs(scenario.script);
-  PaneCapture screen = Run(size, scenario.script, scenario.act);
+  // A history only where the scenario reads one: the rows a pane that
+  // gets higher brings back from it would move every other scenario's.
+  PaneCapture screen =
+      Run(size, scenario.script, scenario.act, scenario.historyEnd.empty() ? 0 : 2000);
   ExpectScreen(screen, scenario.screen, scenario.cursorRow, scenario.cursorColumn);
+  const std::vector<std::string>& last = scenario.historyEnd;
+  ASSERT_GE(screen.history.size(), last.size());
+  for (size_t i = 0; i < last.size(); ++i) {
+    const std::string& line = screen.history[screen.history.size() - last.size() + i];
+    EXPECT_TRUE(Matches(line, last[i])) << "history line " << line << "\n  expected " << last[i];
+  }
   if (scenario.log != nullptr) ExpectLog(scenario.log, scenario.forbid, scenario.text);
 }
 

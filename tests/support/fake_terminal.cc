@@ -63,14 +63,27 @@ void FakeTerminal::ResizeUntold(int columns, int rows, int cursorRow, int cursor
 void FakeTerminal::ResizeKeepingCursor(int columns, int rows) {
   int row = cells_.cursorRow;
   if (row >= rows) {
-    historyRows_ += row - (rows - 1);
+    history_.resize(history_.size() + static_cast<size_t>(row - (rows - 1)));
     row = rows - 1;
   } else if (rows > cells_.rows) {
-    const int back = std::min(historyRows_, rows - cells_.rows);
-    historyRows_ -= back;
+    const int back = std::min(static_cast<int>(history_.size()), rows - cells_.rows);
+    history_.resize(history_.size() - static_cast<size_t>(back));
     row += back;
   }
   Resize(columns, rows, row, std::min(cells_.cursorColumn, columns - 1));
+}
+
+void FakeTerminal::ScrollAll(int lines) {
+  const std::vector<std::string> shown = Rows();
+  for (int row = 0; row < std::min(lines, cells_.rows); ++row) {
+    std::string text = shown[static_cast<size_t>(row)];
+    if (row == cells_.cursorRow) {  // the cursor stays on the screen
+      text.pop_back();
+      text.erase(text.find_last_not_of(' ') + 1);
+    }
+    history_.push_back(text);
+  }
+  ScrollRows(cells_, lines, 0, cells_.rows - 1);
 }
 
 std::vector<std::string> FakeTerminal::Rows() const {
@@ -126,9 +139,10 @@ platform::DrawResult FakeTerminal::DrawChange(const platform::ScreenImage& shown
   // drew them keep what else was written there meanwhile.
   platform::ScreenImage before = shown;
   ScrollRows(before, scroll.lines, scroll.top, scroll.bottom);
-  ScrollRows(cells_, scroll.lines, scroll.top, scroll.bottom);
   if (scroll.top == 0 && scroll.bottom == cells_.rows - 1)
-    historyRows_ += std::min(std::max(scroll.lines, 0), cells_.rows);
+    ScrollAll(scroll.lines);
+  else
+    ScrollRows(cells_, scroll.lines, scroll.top, scroll.bottom);
   for (int row = 0; row < now.rows; ++row)
     for (int column = 0; column < now.columns; ++column) {
       const size_t i = At(now, row, column);
@@ -145,8 +159,7 @@ platform::DrawResult FakeTerminal::DrawChange(const platform::ScreenImage& shown
 platform::DrawResult FakeTerminal::DrawRows(const platform::ScreenImage& now, int first, int last,
                                             int scrollLines) {
   draws_.push_back({true, scrollLines, first, last});
-  ScrollRows(cells_, scrollLines, 0, cells_.rows - 1);
-  historyRows_ += std::min(scrollLines, cells_.rows);
+  ScrollAll(scrollLines);
   for (int row = std::max(first, 0); row <= last && row < now.rows; ++row)
     CopyRow(now, cells_, row);
   PlaceCursor(now, cells_);

@@ -47,6 +47,8 @@ class FakeTerminal final : public platform::HostTerminal {
   // and "^" after the text of the cursor's row where the cursor stands.
   std::vector<std::string> Rows() const;
   const std::vector<Draw>& draws() const { return draws_; }
+  // The rows that scrolled off the top, oldest first, as Rows() has them.
+  const std::vector<std::string>& History() const { return history_; }
 
   int LeastDrawnRows() const override { return leastDrawnRows_; }
   void ReadSize(int& columns, int& rows) override;
@@ -67,6 +69,10 @@ class FakeTerminal final : public platform::HostTerminal {
   bool finished() const { return finished_; }
 
  private:
+  // The whole terminal scrolls up `lines`, the rows it takes off the top
+  // going into the history.
+  void ScrollAll(int lines);
+
   platform::ScreenImage cells_;
   int leastDrawnRows_;
   bool changePending_ = false;
@@ -75,7 +81,9 @@ class FakeTerminal final : public platform::HostTerminal {
   platform::DrawAccess access_ = platform::DrawAccess::kDraw;
   std::vector<Draw> draws_;
   bool finished_ = false;
-  int historyRows_ = 0;  // rows scrolled off the top, for ResizeKeepingCursor
-  int toldColumns_;      // the size ReadSize gives
+  // Rows scrolled off the top, oldest first, as Rows() gives them; a
+  // resize that takes rows off the top keeps their count alone.
+  std::vector<std::string> history_;
+  int toldColumns_;  // the size ReadSize gives
   int toldRows_;
 };

@@ -17,11 +17,13 @@ void ExpectLeftClean(const PaneCapture& screen) {
   EXPECT_EQ(screen.Text().find('\x1b'), std::string::npos);
 }
 
-PaneCapture TerminalPaneTest::Run(const PaneSize& size, const std::string& script, Act act) {
+PaneCapture TerminalPaneTest::Run(const PaneSize& size, const std::string& script, Act act,
+                                  int historyLines) {
   TmuxSession pane(size.columns, size.rows, dir_.path(),
                    "export SEGMIT=" + ShellQuote(SEGMIT_PATH) + " LOWFOLD=" +
                        ShellQuote(LOWFOLD_PATH) + "; stty -g > mode.before; printf 'before\\n'; " +
-                       script + "; status=$?; stty -g > mode.after; (exit $status)");
+                       script + "; status=$?; stty -g > mode.after; (exit $status)",
+                   historyLines);
   if (act != nullptr) act(pane, dir_);
   EXPECT_TRUE(pane.WaitForEnd(60000));
   exitStatus_ = pane.exitStatus();

@@ -35,8 +35,10 @@ class TerminalPaneTest : public ::testing::Test {
   // Runs `script`, a line of sh in which SEGMIT and LOWFOLD name the
   // programs, after a line "before", in a pane of `size` and the folder
   // dir_, the terminal mode before and after going to files; `act` runs
-  // meanwhile. The script's exit status is then exitStatus_.
-  PaneCapture Run(const PaneSize& size, const std::string& script, Act act = nullptr);
+  // meanwhile. The script's exit status is then exitStatus_. The pane keeps
+  // `historyLines` lines of history.
+  PaneCapture Run(const PaneSize& size, const std::string& script, Act act = nullptr,
+                  int historyLines = 0);
 
   // Left clean, and the terminal mode (echo, line input, signal keys)
   // exactly as before the run.

@@ -72,7 +72,8 @@ int PaneCapture::FindRow(const std::string& text) const {
   return -1;
 }
 
-TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const std::string& command)
+TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const std::string& command,
+                         int historyLines)
     : rows_(rows) {
   static int sessions = 0;
   socketName_ = "segmit-lowfold-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
@@ -82,7 +83,8 @@ TmuxSession::TmuxSession(int columns, int rows, const std::string& dir, const st
   // No status line, so the pane is the whole window; sh whatever the user's
   // shell. The pane lingers after the command for the capture, but not for
   // ever if a test dies before it kills the server.
-  WriteFile(config, "set -g status off\nset -g default-shell /bin/sh\nset -g history-limit 0\n");
+  WriteFile(config, "set -g status off\nset -g default-shell /bin/sh\nset -g history-limit " +
+                        std::to_string(historyLines) + "\n");
   // The programs draw code page 437 glyphs in UTF-8 only in a UTF-8 locale.
   // A watcher ends the server once the test process is gone, killed or
   // crashed before its destructor ran, so no server and no program in its
@@ -246,6 +248,10 @@ PaneCapture TmuxSession::Capture() {
   capture.styledRows = SplitLines(Tmux({"capture-pane", "-p", "-e", "-t", kSession}));
   capture.rows.resize(static_cast<size_t>(rows_));
   capture.styledRows.resize(static_cast<size_t>(rows_));
+  // Without history tmux gives the top row for the range.
+  if (Tmux({"display-message", "-p", "-t", kSession, "#{history_size}"}) != "0\n")
+    capture.history =
+        SplitLines(Tmux({"capture-pane", "-p", "-J", "-S", "-", "-E", "-1", "-t", kSession}));
   std::istringstream state(Tmux({"display-message", "-p", "-t", kSession,
                                  "#{cursor_y} #{cursor_x} #{cursor_flag} #{scroll_region_upper} "
                                  "#{scroll_region_lower} #{alternate_on}"}));

@@ -21,7 +21,10 @@ std::string ShellQuote(const std::string& text);
 struct PaneCapture {
   std::vector<std::string> rows;        // one per pane row, UTF-8, trailing blanks removed
   std::vector<std::string> styledRows;  // the same with tmux's SGR sequences for the colours
-  int cursorRow = -1;                   // 0-based
+  // The pane's history above its top row, oldest first, each wrapped line
+  // joined into one.
+  std::vector<std::string> history;
+  int cursorRow = -1;  // 0-based
   int cursorColumn = -1;
   bool cursorVisible = false;
   int scrollTop = -1;  // the pane's scrolling region, 0-based rows
@@ -35,8 +38,10 @@ struct PaneCapture {
 class TmuxSession {
  public:
   // Starts a pane of `columns` x `rows` running `command`, a line of sh, in
-  // the folder `dir`. The pane stays open after the command ended.
-  TmuxSession(int columns, int rows, const std::string& dir, const std::string& command);
+  // the folder `dir`. The pane stays open after the command ended. It keeps
+  // `historyLines` lines that scroll off its top.
+  TmuxSession(int columns, int rows, const std::string& dir, const std::string& command,
+              int historyLines = 0);
   ~TmuxSession();  // kills the private server
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
