@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/emulated_programs.h"
 #include "tests/support/programs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_files.h"
@@ -367,6 +368,7 @@ TEST(LongNamesRun, ACharacterCodePage437LacksIsError64AtOnce) {
 // At a terminal the name shows as typed, é and all, and "Output file  -"
 // shows the part by its 8 + 3 name, which the folder then holds.
 TEST(LongNamesRun, TheScreenShowsUtf8NamesAndThePartsAsMade) {
+  SKIP_WHERE_EMULATED(kNoSessionUnderEmulator);
   REQUIRE_TOOL("tmux", "tmux");
   ScratchDir dir;
   const std::string name = "cr\xC3\xA8me-br\xC3\xBBl\xC3\xA9\x65.txt";  // crème-brûlée.txt

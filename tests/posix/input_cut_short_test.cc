@@ -23,6 +23,7 @@
 #include "platform/process.h"
 #include "platform/testing.h"
 #include "splitter/segmit.h"
+#include "tests/support/emulated_programs.h"
 #include "tests/support/faulty_host_files.h"
 #include "tests/support/programs.h"
 #include "tests/support/run_program.h"
@@ -227,6 +228,7 @@ void WriteWithHole(const ScratchDir& dir, const std::string& name, const std::st
 }
 
 TEST(CutShortRun, BothProgramsEndInError62WhenTheirInputIsCut) {
+  SKIP_WHERE_EMULATED(kTracedCallsAreTheEmulators);
   {
     ScratchDir dir;
     WriteWithHole(dir, "in.txt", "a\r\nb\r\n");

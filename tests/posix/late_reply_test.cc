@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/emulated_programs.h"
 #include "tests/support/posix/tmux_session.h"
 #include "tests/support/run_program.h"
 
@@ -85,6 +86,7 @@ std::string LeftForTheNextProgram(const Reply& reply) {
 // The reply never reaches the next program; keys typed before, between or
 // after its answers do, in the order typed.
 TEST(CursorReply, ReachesNoOtherProgramAndLeavesTheKeysTypedAfterIt) {
+  SKIP_WHERE_EMULATED(kNoSessionUnderEmulator);
   // The cursor's place, then the far corner's.
   const Reply replies[] = {
       // Later than the program waits for it, but while it still runs.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/emulated_programs.h"
 #include "tests/support/posix/terminal_pane.h"
 
 namespace {
@@ -15,6 +16,7 @@ std::string Repeat(const std::string& piece, int times) {
 }
 
 TEST(LowfoldTerminal, ShowsSquaresThatWrapAndTheReport) {
+  SKIP_WHERE_EMULATED(kNoSessionUnderEmulator);
   REQUIRE_TOOL("tmux", "tmux");
   ScratchDir dir;
   dir.Write("long.doc", Repeat("\xC9\xCD\xBB box\r\n", 2025));  // 81 marks

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/emulated_programs.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -92,6 +93,7 @@ std::string ManyLines(int count, const std::string& line) {
 }
 
 TEST(OutOfMemoryTest, EveryLimitEndsInTheReportOrSuccess) {
+  SKIP_WHERE_EMULATED(kLimitHoldsTheEmulator);
   if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs far more address space";
   struct Case {
     const char* program;

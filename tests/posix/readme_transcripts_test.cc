@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/emulated_programs.h"
 #include "tests/support/posix/tmux_session.h"
 #include "tests/support/required_tool.h"
 #include "tests/support/run_program.h"
@@ -106,6 +107,7 @@ std::string Join(const std::vector<std::string>& lines) {
 }
 
 TEST(ReadmeTranscripts, EveryTranscriptShowsWhatTheProgramsPrint) {
+  SKIP_WHERE_EMULATED(kNoSessionUnderEmulator);
   REQUIRE_TOOL("tmux", "tmux");
   std::vector<Transcript> transcripts = ReadTranscripts(README_PATH);
   ASSERT_FALSE(transcripts.empty()) << "no ```console block in " << README_PATH;

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "tests/support/emulated_programs.h"
 #include "tests/support/posix/terminal_pane.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
 TEST(SegmitTerminal, ShowsTheFinalStatusBelowTheTextBefore) {
+  SKIP_WHERE_EMULATED(kNoSessionUnderEmulator);
   REQUIRE_TOOL("tmux", "tmux");
   ScratchDir dir;
   dir.Write("FILE.TXT", NumberedLines(100));

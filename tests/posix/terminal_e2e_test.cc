@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/emulated_programs.h"
 #include "tests/support/posix/terminal_pane.h"
 #include "tests/support/programs.h"
 
@@ -45,6 +46,7 @@ class TerminalEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(TerminalEndToEndTest, UsageScreenShowsWhereTheCursorWasAndTheTerminalIsLeftClean) {
+  SKIP_WHERE_EMULATED(kNoSessionUnderEmulator);
   TmuxSession pane(80, 25, dir_.path(),
                    "printf 'before\\n'; " + kSegmitCommand + "; printf 'after\\n'; " + kShowMode);
   ASSERT_TRUE(pane.WaitForEnd());

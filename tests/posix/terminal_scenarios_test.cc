@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/emulated_programs.h"
 #include "tests/support/posix/terminal_pane.h"
 #include "tests/support/test_files.h"
 
@@ -490,6 +491,10 @@ std::vector<std::tuple<Scenario, PaneSize>> ScenarioRuns() {
 class TerminalScenarioTest : public TerminalPaneTest,
                              public ::testing::WithParamInterface<std::tuple<Scenario, PaneSize>> {
  protected:
+  void SetUp() override {
+    SKIP_WHERE_EMULATED(kNoSessionUnderEmulator);
+    TerminalPaneTest::SetUp();
+  }
   // The inputs the scripts take, BIG.TXT and HOLE.DOC only where one reads them.
   void WriteInputs(const std::string& script) {
     dir_.Write("NOTES.TXT", NumberedLines(100));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/emulated_programs.h"
 #include "tests/support/posix/terminal_pane.h"
 #include "tests/support/test_files.h"
 
@@ -79,6 +80,10 @@ void AnswerTheReport(TmuxSession& pane, const ScratchDir&) {
 
 class TerminalSizesTest : public TerminalPaneTest, public ::testing::WithParamInterface<PaneSize> {
  protected:
+  void SetUp() override {
+    SKIP_WHERE_EMULATED(kNoSessionUnderEmulator);
+    TerminalPaneTest::SetUp();
+  }
   // Runs segmit with `args`.
   PaneCapture RunSegmit(const std::string& args, int expectedStatus) {
     PaneCapture screen =
@@ -187,7 +192,12 @@ TEST_P(TerminalSizesTest, FatalReportDuringTheCopy) {
 // wraps over more rows than the window holds beside the part name would
 // push its counter above the window while the copy runs: the status goes
 // out as plain lines at the end instead, and no row is drawn on.
-class NarrowTerminalTest : public TerminalSizesTest {};
+// Plain lines need no session of the program's own: this runs under an
+// emulator too.
+class NarrowTerminalTest : public TerminalSizesTest {
+ protected:
+  void SetUp() override { TerminalPaneTest::SetUp(); }
+};
 
 TEST_P(NarrowTerminalTest, StatusTallerThanTheWindowGoesAsPlainLines) {
   const std::string name = WriteDeepFile();
