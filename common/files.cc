@@ -203,8 +203,6 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
     refusal = NoteHostError(error, ReadErrorNumber(error.error));
   } else if (reads && !checkedByPath) {
     refusal = OpeningRefusal(status, mode);
-  } else if (mode == FileMode::kNewOutput && TakenInAnotherCase(file)) {
-    refusal = NoteCauseWords("another entry took its name in another case", kFileAlreadyExists);
   }
   if (refusal != 0) {
     Host().Close(handle);
@@ -226,6 +224,12 @@ void OpenFile(std::string_view name, int channel, FileMode mode) {
   // promises a length.
   record->length = status.isRegular ? status.size : 0;
   AttachChannel(channel, std::move(record));
+  // Asked with the new file on its channel: the folder's listing may need
+  // memory, and a report of running out, or of the twin, names the file
+  // among the outputs left open, which it stays.
+  if (mode == FileMode::kNewOutput && TakenInAnotherCase(file))
+    FatalError(NoteCauseWords("another entry took its name in another case", kFileAlreadyExists),
+               op, Where(channel));
 }
 
 FileIdentity IdentityOf(int channel) {
